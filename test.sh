@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian 12), builds Kestrune and runs every test.
+#   ./test.sh          normal build in build/
+#   ./test.sh asan     Debug build with AddressSanitizer and UBSan in build-asan/
+#   ./test.sh fuzz     clang build of the fuzz targets in build-fuzz/, each run for a bounded time
+set -euo pipefail
+cd "$(dirname "$0")"
+mode="${1:-normal}"
+
+packages=(build-essential cmake pkg-config qt6-base-dev qt6-multimedia-dev libtinyxml-dev
+          libcurl4-openssl-dev libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev
+          locales xvfb openbox xdotool x11-utils xauth)
+[ "$mode" = fuzz ] && packages+=(clang libclang-rt-14-dev)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# The tests also run under a German locale, whose decimal mark is a comma.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
+fi
+
+jobs=$(nproc)
+case "$mode" in
+  normal)
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j "$jobs"
+    ctest --test-dir build --output-on-failure -j "$jobs"
+    ;;
+  asan)
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-asan -j "$jobs"
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    ;;
+  fuzz)
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_BUILD_FUZZERS=ON \
+      -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-fuzz -j "$jobs"
+    seconds="${KESTRUNE_FUZZ_SECONDS:-30}"
+    shopt -s nullglob
+    for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
+      [ -x "$fuzzer" ] || continue
+      name=$(basename "$fuzzer")
+      corpus="build-fuzz/corpus/$name"
+      mkdir -p "$corpus"
+      seeds="tests/fuzz/seeds/${name#fuzz_}"
+      echo "Fuzzing $name for ${seconds}s"
+      "$fuzzer" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+        "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) > "build-fuzz/$name.log" 2>&1 \
+        || { tail -n 60 "build-fuzz/$name.log"; echo "$name found a failure"; exit 1; }
+      tail -n 1 "build-fuzz/$name.log"
+    done
+    ;;
+  *)
+    echo "usage: $0 [normal|asan|fuzz]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,66 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kestrune_test {
+
+namespace {
+FixedClock* g_clock = nullptr;
+}
+
+FixedClock::FixedClock(TDateTime now) : now_(now)
+{
+    g_clock = this;
+    ZtSetClock([] { return g_clock ? g_clock->Now() : 0.0; });
+}
+
+FixedClock::~FixedClock()
+{
+    ZtSetClock(nullptr);
+    g_clock = nullptr;
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    path_ = made ? std::string(made) + "/" : std::string();
+}
+
+TempDir::~TempDir()
+{
+    if (!path_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string TestOutputDir()
+{
+    std::string dir = KESTRUNE_TEST_OUTPUT_DIR;
+    std::filesystem::create_directories(dir);
+    return dir + "/";
+}
+
+}  // namespace kestrune_test
