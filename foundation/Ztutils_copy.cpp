@@ -5,6 +5,8 @@
 #include "Ztutils.h"
 #include "Ztutils_win.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -99,7 +101,7 @@ bool CopyFileImpl(const std::string& existing, const std::string& newName, bool 
 
 void Ztb_CopyFile(const QString& existing, const QString& newName, bool failIfExists)
 {
-    CopyFileImpl(existing.toStdString(), newName.toStdString(), !failIfExists);
+    CopyFileImpl(QFile::encodeName(existing).toStdString(), QFile::encodeName(newName).toStdString(), !failIfExists);
 }
 
 bool ZT_CopyFile(const std::string& existing, const std::string& newName)
