@@ -49,7 +49,7 @@ std::string Root(const TempDir& dir) { return dir.Path().substr(0, dir.Path().si
 TEST(EntryLabel, LabelRule)
 {
     struct Case {
-        const char* path;
+        std::string path;
         const char* folder;
         int mode;
         const char* label;
@@ -65,7 +65,7 @@ TEST(EntryLabel, LabelRule)
         {"/p.x/Blue.tar.gz", "", 0, "Blue"},
         {"/p/Themes/Blue.bartheme", "/p/Themes/Blue.bartheme", 0, ""},
         {"short", "/a/much/longer/folder", 0, "short"},
-        {std::string("/p/Ab\0cd.x", 10).c_str(), "/p", 0, "Ab"},
+        {std::string("/p/Ab\0cd.x", 10), "/p", 0, "Ab"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZT_MakeEntryLabel(c.path, c.folder, c.mode), c.label) << c.path << " in " << c.folder;
