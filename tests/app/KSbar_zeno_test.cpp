@@ -51,7 +51,9 @@ TEST(KSbarZeno, CheckRaisesAlertsOnlyWhenAPointIsReached)
         {INT_MIN, INT_MAX, 0, true, true, nullptr, true, 75.0},
     };
     for (const Case& c : cases) {
-        FixedClock clock(kT0 + 4.0 * (c.position - c.minimum) / (static_cast<double>(c.maximum) - c.minimum));
+        const double range = static_cast<double>(c.maximum) - c.minimum;
+        const double share = (static_cast<double>(c.position) - c.minimum) / range;
+        FixedClock clock(kT0 + 4.0 * share);
         ZenoFixture f;
         f.item->SetBool(ItemKey::Zenos, c.zenos);
         f.item->SetBool(ItemKey::DateIsActive, c.active);
