@@ -249,6 +249,17 @@ TEST(KSbarSpanEnd, RolloverEndsForDatesThatWouldHangTheLoop)
     }
 }
 
+TEST(KSbarSpanEnd, RolloverAtTheCalendarsLastMonthStops)
+{
+    // No month follows December 9999: the rollover gives up instead of looping.
+    const TDateTime now = At(9999, 12, 31, 12);
+    for (const int mode : {5, 6}) {
+        const Span got = Rolled(mode, now, {At(9999, 11, 1), At(9999, 12, 15)});
+        EXPECT_EQ(got.start, now);
+        EXPECT_GE(got.end, At(9999, 12, 15));
+    }
+}
+
 TEST(KSbarSpanEnd, MonthlyRolloverFromDateZeroKeepsTheCutDay)
 {
     const TDateTime now = At(2021, 3, 14);
