@@ -96,7 +96,7 @@ bool ZT_LoadTextFile(std::string& text, const std::string& fileName)
 {
     text.clear();
     struct stat st {};
-    if (stat(fileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     std::ifstream in(fileName, std::ios::binary);
     if (!in.is_open())

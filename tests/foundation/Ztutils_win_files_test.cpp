@@ -130,6 +130,9 @@ TEST(FileOperations, LoadTextFile)
     EXPECT_FALSE(ZT_LoadTextFile(loaded, dir.File("missing")));
     EXPECT_EQ(loaded, "");
     EXPECT_FALSE(ZT_LoadTextFile(loaded, dir.Path()));
+    // A named pipe would block the reader for ever; only regular files are read.
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(ZT_LoadTextFile(loaded, dir.File("pipe")));
 }
 
 TEST(ProgramFolder, AppDirectoryAndCurrentDirectory)
