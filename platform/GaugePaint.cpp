@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 QPainterPath KRoundedPath(const QRectF& rect, qreal radius)
 {
@@ -53,14 +54,45 @@ void KStrokeRounded(QPainter& painter, const QRectF& rect, qreal radius, const Q
     painter.restore();
 }
 
-void KPaintCentredText(QPainter& painter, const QRect& rect, const QString& text, const QColor& color)
+namespace {
+
+double Luminance(const QColor& color)
+{
+    return 0.299 * color.redF() + 0.587 * color.greenF() + 0.114 * color.blueF();
+}
+
+}  // namespace
+
+void KPaintCentredText(QPainter& painter, const QRect& rect, const QString& text, const QColor& color,
+                       const QRectF& filled, const QColor& fillColor)
 {
     if (text.isEmpty() || rect.width() <= 0)
         return;
     const QFontMetrics metrics = painter.fontMetrics();
     const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    const double fillLuminance = Luminance(fillColor);
+    if (filled.isEmpty() || !fillColor.isValid() || std::abs(Luminance(color) - fillLuminance) >= 0.4) {
+        painter.setPen(color);
+        painter.drawText(rect, flags, shown);
+        return;
+    }
+    painter.save();
+    QRegion rest(rect);
+    const QRegion over = QRegion(filled.toAlignedRect()).intersected(rest);
+    rest -= over;
+    painter.setClipRegion(rest);
     painter.setPen(color);
-    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    painter.drawText(rect, flags, shown);
+    painter.setClipRegion(over);
+    painter.setPen(fillLuminance < 0.5 ? QColor(Qt::white) : QColor(Qt::black));
+    painter.drawText(rect, flags, shown);
+    painter.restore();
+}
+
+QColor KMixColors(const QColor& a, const QColor& b)
+{
+    return QColor::fromRgbF((a.redF() + b.redF()) / 2, (a.greenF() + b.greenF()) / 2, (a.blueF() + b.blueF()) / 2);
 }
 
 QSize KGaugeSizeHint(const QFontMetrics& metrics)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QRegion>
 #include <QPainterPath>
 #include <QRectF>
 #include <QSize>
@@ -22,7 +23,12 @@ void KFillPath(QPainter& painter, const QPainterPath& path, const QRectF& rect, 
 void KPaintGloss(QPainter& painter, const QPainterPath& path, const QRectF& rect);
 // Strokes the outline of `rect` with a pen of `width` pixels kept inside the rect.
 void KStrokeRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width);
-// The text centred in `rect`, elided at the right when it does not fit.
-void KPaintCentredText(QPainter& painter, const QRect& rect, const QString& text, const QColor& color);
+// The text centred in `rect`, elided at the right when it does not fit. Where it
+// lies over `filled` (painted in `fillColor`) it switches to black or white when its
+// own colour would not stand out from the fill.
+void KPaintCentredText(QPainter& painter, const QRect& rect, const QString& text, const QColor& color,
+                       const QRectF& filled = QRectF(), const QColor& fillColor = QColor());
+// The colour halfway between two colours.
+QColor KMixColors(const QColor& a, const QColor& b);
 // A comfortable size for a gauge showing text in this font.
 QSize KGaugeSizeHint(const QFontMetrics& metrics);

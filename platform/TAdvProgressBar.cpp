@@ -60,11 +60,11 @@ void TAdvProgressBar::paintEvent(QPaintEvent*)
         KFillPath(painter, backPath, outer, back.lighter(104), back.darker(106), gradient);
 
     const double fraction = KGaugeFraction(min_, max_, position_);
+    const int level = CurrentLevel();
+    const QColor from = KColorToQColor(levelColor_[level], palette().color(QPalette::Highlight));
+    const QColor to = KColorToQColor(levelColorTo_[level], from);
+    const QRectF filled(outer.x(), outer.y(), outer.width() * fraction, outer.height());
     if (fraction > 0.0) {
-        const int level = CurrentLevel();
-        const QColor from = KColorToQColor(levelColor_[level], palette().color(QPalette::Highlight));
-        const QColor to = KColorToQColor(levelColorTo_[level], from);
-        const QRectF filled(outer.x(), outer.y(), outer.width() * fraction, outer.height());
         // The filled part is a plain rectangle cut to the bar's rounded outline, so a
         // short fill still follows the rounded left end.
         QPainterPath fillPath;
@@ -78,5 +78,6 @@ void TAdvProgressBar::paintEvent(QPaintEvent*)
         KStrokeRounded(painter, outer, rounding_, KColorToQColor(borderColor_, palette().color(QPalette::Mid)), 1.0);
 
     painter.setFont(font());
-    KPaintCentredText(painter, rect().adjusted(3, 0, -3, 0), DisplayText(), Font()->PaintColor());
+    KPaintCentredText(painter, rect().adjusted(3, 0, -3, 0), DisplayText(), Font()->PaintColor(), filled,
+                      KMixColors(from, to));
 }

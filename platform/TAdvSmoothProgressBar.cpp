@@ -40,6 +40,18 @@ QPainterPath PaintFill(QPainter& painter, const TSmoothFill& fill, const QRectF&
     return path;
 }
 
+// The colour halfway through the fill's gradient, for the text over it.
+QColor AverageColor(const TSmoothFill& fill)
+{
+    const QColor from = KColorToQColor(fill.Color());
+    const QColor to = KColorToQColor(fill.ColorTo(), from);
+    if (from.alpha() == 0)
+        return QColor();
+    if (!to.isValid() || to.alpha() == 0)
+        return from;
+    return KMixColors(from, to);
+}
+
 }  // namespace
 
 TSmoothFill::TSmoothFill(QObject* parent) : QObject(parent) {}
@@ -139,8 +151,9 @@ void TAdvSmoothProgressBar::paintEvent(QPaintEvent*)
     const QRectF inner = outer.adjusted(inset, inset, -inset, -inset);
     const double fraction = KGaugeFraction(minimum_, maximum_, position_);
     const TSmoothFill& progress = *appearance_->ProgressFill();
+    QRectF filled;
     if (fraction > 0.0 && inner.width() > 0.0 && inner.height() > 0.0) {
-        const QRectF filled(inner.x(), inner.y(), inner.width() * fraction, inner.height());
+        filled = QRectF(inner.x(), inner.y(), inner.width() * fraction, inner.height());
         const QPainterPath innerPath = KRoundedPath(inner, std::max(0.0, background.Rounding() - inset));
         const QPainterPath fillPath = PaintFill(painter, progress, filled, &innerPath);
         if (appearance_->Overlays())
@@ -156,5 +169,6 @@ void TAdvSmoothProgressBar::paintEvent(QPaintEvent*)
     KStrokeRounded(painter, outer, background.Rounding(), KColorToQColor(background.BorderColor()), inset);
 
     painter.setFont(font());
-    KPaintCentredText(painter, rect().adjusted(4, 0, -4, 0), DisplayText(), appearance_->Font()->PaintColor());
+    KPaintCentredText(painter, rect().adjusted(4, 0, -4, 0), DisplayText(), appearance_->Font()->PaintColor(),
+                      filled, AverageColor(progress));
 }
