@@ -143,8 +143,9 @@ bool TPanel::event(QEvent* event)
             Realign();
         }
     } else if (event->type() == QEvent::ChildRemoved) {
-        if (static_cast<QChildEvent*>(event)->child()->isWidgetType())
-            Realign();
+        // A widget being destroyed no longer reports itself as one, so every
+        // removal counts.
+        Realign();
     }
     return TControl::event(event);
 }

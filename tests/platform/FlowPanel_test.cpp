@@ -2,6 +2,8 @@
 #include "TFlowPanel.h"
 #include "TLabel.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -53,10 +55,13 @@ TEST_F(FlowFixture, SkipsHiddenChildrenAndFollowsRemovals)
 {
     TPanel* first = AddPanel(100, 18, 0);
     TPanel* second = AddPanel(100, 18, 0);
+    TPanel* third = AddPanel(100, 18, 0);
     first->SetVisible(false);
     EXPECT_EQ(second->pos(), QPoint(0, 2));
-    delete first;
-    TPanel* third = AddPanel(100, 18, 0);
+    EXPECT_EQ(third->pos(), QPoint(100, 2));
+    delete second;
+    EXPECT_EQ(third->pos(), QPoint(0, 2));
+    first->SetVisible(true);
     EXPECT_EQ(third->pos(), QPoint(100, 2));
 }
 
@@ -94,6 +99,30 @@ TEST(PanelAlign, CaptionBesideAndAboveGauge)
     panel.SetHeight(36);
     EXPECT_EQ(label->geometry(), QRect(0, 0, 200, 18));
     EXPECT_EQ(gauge->geometry(), QRect(0, 18, 200, 18));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlowPanelShown, NewChildrenAppearAndKeepTheirPlaceWhenDestroyed)
+{
+    TFlowPanel area;
+    area.SetBevelOuter(TPanel::bvNone);
+    area.SetBounds(0, 0, 300, 100);
+    area.show();
+    auto* first = new TPanel(&area);
+    first->SetBounds(0, 0, 120, 18);
+    auto* second = new TPanel(&area);
+    second->SetBounds(0, 0, 120, 18);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->pos(), QPoint(120, 0));
+    delete first;
+    EXPECT_EQ(second->pos(), QPoint(0, 0));
+    area.resize(100, 100);  // a resize by Qt (not SetBounds) lays out too while shown
+    EXPECT_EQ(second->pos(), QPoint(0, 0));
 }
 
 }  // namespace
