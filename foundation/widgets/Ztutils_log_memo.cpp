@@ -4,26 +4,36 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <utility>
+
 namespace {
 
+// A text control lays out one very long paragraph so slowly that a log holding such a
+// line would freeze the window; the file keeps the whole line, the control its start.
+constexpr size_t kMaxShownLineBytes = 4096;
+
 // The log holds UTF-8 bytes; bytes that are not valid UTF-8 are shown as Latin-1.
-QString LineText(const std::string& bytes)
+QString LineText(const std::string& line)
 {
+    const bool cut = line.size() > kMaxShownLineBytes;
+    const QByteArrayView bytes(line.data(), static_cast<qsizetype>(cut ? kMaxShownLineBytes : line.size()));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        text = QString::fromLatin1(bytes);
+    if (cut)
+        text += QChar(0x2026);  // an ellipsis
     return text;
 }
 
-void AppendLine(QTextDocument* document, const QString& text)
+void AppendLines(QTextDocument* document, const QString& lines)
 {
     // Inserted as plain text, so a line that looks like markup is shown as written.
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     if (!document->isEmpty())
         cursor.insertBlock();
-    cursor.insertText(text);
+    cursor.insertText(lines);
 }
 
 template <typename F>
@@ -52,6 +62,7 @@ void TZTtlog_Memo::ForceTruncateCheck() { TZTtlog::ForceTruncateCheck(); }
 
 void TZTtlog_Memo::BeginMirrorUpdate()
 {
+    Gathering_ = true;
     ForEachMirror(MemoMirror, RichEditMirror, [](QAbstractScrollArea* edit, QTextDocument*) {
         edit->viewport()->setUpdatesEnabled(false);
     });
@@ -62,13 +73,23 @@ void TZTtlog_Memo::MirrorLine(const std::string& text, bool)
     if (!MemoMirror && !RichEditMirror)
         return;
     const QString line = LineText(text);
+    if (Gathering_) {
+        Gathered_ += line;
+        Gathered_ += QLatin1Char('\n');
+        return;
+    }
     ForEachMirror(MemoMirror, RichEditMirror,
-                  [&line](QAbstractScrollArea*, QTextDocument* document) { AppendLine(document, line); });
+                  [&line](QAbstractScrollArea*, QTextDocument* document) { AppendLines(document, line); });
 }
 
 void TZTtlog_Memo::EndMirrorUpdate()
 {
-    ForEachMirror(MemoMirror, RichEditMirror, [](QAbstractScrollArea* edit, QTextDocument*) {
+    QString lines = std::exchange(Gathered_, QString());
+    Gathering_ = false;
+    lines.chop(1);  // the line feed after the last line
+    ForEachMirror(MemoMirror, RichEditMirror, [&](QAbstractScrollArea* edit, QTextDocument* document) {
+        if (!lines.isNull())
+            AppendLines(document, lines);
         edit->viewport()->setUpdatesEnabled(true);
     });
 }
@@ -81,6 +102,8 @@ void TZTtlog_Memo::ClearMirror()
 
 void TZTtlog_Memo::DetachMirror()
 {
+    Gathering_ = false;
+    Gathered_.clear();
     MemoMirror = nullptr;
     RichEditMirror = nullptr;
 }

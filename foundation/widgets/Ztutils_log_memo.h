@@ -24,4 +24,10 @@ public:
 
     QPointer<QPlainTextEdit> MemoMirror;
     QPointer<QTextEdit> RichEditMirror;
+
+private:
+    // Lines gathered between BeginMirrorUpdate and EndMirrorUpdate go into the controls
+    // in one insertion: line by line, re-reading a full log would take seconds.
+    bool Gathering_ = false;
+    QString Gathered_;
 };
