@@ -22,7 +22,7 @@ TZTtlog::~TZTtlog() { Shutdown(); }
 void TZTtlog::Init()
 {
     Closed = false;
-    LogFile = nullptr;
+    Close();
     FileName.clear();
     MaxFileSize = 100000;
     TruncateMode = 3;

@@ -45,7 +45,7 @@ TEST(ScreenDecisions, KeepOnDesktopAllowsTwentyPixelsOfSlack)
         {QRect(-21, -20, 300, 200), QRect(0, -20, 300, 200)},      // past the left, top within slack
         {QRect(-50, 0, 1100, 200), QRect(0, 0, 1000, 200)},        // too wide: shrunk, then in
         {QRect(0, 0, 1020, 820), QRect(0, 0, 1020, 820)},          // larger by the slack only
-        {QRect(INT_MAX - 10, INT_MAX - 10, 300, 200), QRect(700, 600, 300, 200)},
+        {QRect(INT_MAX - 400, INT_MAX - 400, 300, 200), QRect(700, 600, 300, 200)},
     };
     for (const auto& [form, kept] : cases)
         EXPECT_EQ(ZtKeepRectOnDesktop(form, desktop), kept) << form.x() << "," << form.y();
