@@ -1,0 +1,60 @@
+#pragma once
+// Window, screen and combo-box helpers around the main window and the dialogs. They keep
+// no state and run on the GUI thread. Rectangles are in screen pixels; the decisions are
+// plain functions on rectangles so that they can be checked without a window manager.
+
+#include <QRect>
+
+#include <string>
+
+class QComboBox;
+class QWidget;
+class QWindow;
+
+// ---- decisions ---------------------------------------------------------------------------
+// What is known of the window in front for the full-screen test.
+struct ZtForegroundWindowInfo {
+    bool exists = false;
+    // The desktop itself (its background window, or the shell's own window).
+    bool isDesktop = false;
+    QRect frame;    // the window's outer rectangle
+    QRect monitor;  // the full rectangle of its monitor, panels included
+};
+// True when the window is at least as large as its monitor less one pixel each way (a
+// larger or offset window counts too) and the monitor is more than 10 pixels each way.
+bool ZtIsFullScreenDecision(const ZtForegroundWindowInfo& info);
+// The outer rectangle of a form pulled back onto the desktop: a form that sticks out
+// by 20 pixels or less stays where it is; one too large is shrunk to the desktop first.
+QRect ZtKeepRectOnDesktop(const QRect& form, const QRect& desktop);
+
+// ---- windows -----------------------------------------------------------------------------
+// Switches the form's always-on-top state on its existing window (created when needed),
+// without hiding, moving or activating it; asking again for the state it has only raises
+// it. Returns 1, or 0 when the form has no window.
+int Ztb_SetFormStayOnTop(QWidget* form, bool onTop);
+// The full rectangle of the monitor nearest to the window (the primary one for none).
+// False only when there is no screen at all.
+bool ZT_GetWindowMonitorRect(QWindow* window, QRect& rect);
+// Whether the given window, or with none the window in front (on X11 also another
+// program's), fills its monitor. The desktop is never full screen.
+bool ZT_IsWindowFullScreen(QWindow* window = nullptr);
+// The rectangle around all monitors.
+void Ztb_GetDesktopRect(QRect& rect);
+// Pulls the form back onto the desktop after a saved placement was restored.
+void Ztb_KeepFormOnDesktop(QWidget* form);
+// Keeps the program's existing top-level windows off the task bar, or lets them back on.
+void ztb_StopAppWindowFromAppearingOnTaskbar();
+void ztb_UnStopAppWindowFromAppearingOnTaskbar();
+// Nothing needs setting up for progress bars here; kept for the start-up sequence.
+void ZT_InitCommonControlsProgress();
+
+// ---- combo boxes -------------------------------------------------------------------------
+// Lets the combo box take a text that is not in its list.
+void Ztb_SetComboEditable(QComboBox* combo);
+// Back to a list-only combo box, selecting the item that matches its text (else
+// defaultIndex).
+void Ztb_SetComboDropDownList(QComboBox* combo, int defaultIndex);
+// Selects the item equal (ignoring case) to preferred when that is not empty and in the
+// list, else to text, else defaultIndex. An index at or past the item count changes
+// nothing; a negative one clears the selection.
+void Ztb_SelectComboItem(QComboBox* combo, const std::string& text, int defaultIndex, const std::string& preferred);

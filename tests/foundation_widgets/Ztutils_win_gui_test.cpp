@@ -1,0 +1,142 @@
+#include "Ztutils_win_gui.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <climits>
+
+namespace {
+
+TEST(ScreenDecisions, FullScreenNeedsTheMonitorsSizeLessOnePixel)
+{
+    const QRect monitor(0, 0, 1920, 1080);
+    struct Case {
+        ZtForegroundWindowInfo info;
+        bool fullScreen;
+    };
+    const Case cases[] = {
+        {{true, false, QRect(0, 0, 1920, 1080), monitor}, true},
+        {{true, false, QRect(0, 0, 1919, 1080), monitor}, true},
+        {{true, false, QRect(0, 0, 1920, 1079), monitor}, true},
+        {{true, false, QRect(0, 0, 1918, 1080), monitor}, false},
+        {{true, false, QRect(0, 0, 1920, 1078), monitor}, false},
+        {{true, false, QRect(-500, 300, 2500, 1200), monitor}, true},
+        {{true, true, QRect(0, 0, 1920, 1080), monitor}, false},
+        {{false, false, QRect(0, 0, 1920, 1080), monitor}, false},
+        {{true, false, QRect(0, 0, 10, 10), QRect(0, 0, 10, 10)}, false},
+        {{true, false, QRect(0, 0, 11, 11), QRect(0, 0, 11, 11)}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZtIsFullScreenDecision(c.info), c.fullScreen) << c.info.frame.width() << "x" << c.info.frame.height();
+}
+
+TEST(ScreenDecisions, KeepOnDesktopAllowsTwentyPixelsOfSlack)
+{
+    const QRect desktop(0, 0, 1000, 800);
+    const std::pair<QRect, QRect> cases[] = {
+        {QRect(721, 100, 300, 200), QRect(700, 100, 300, 200)},    // 21 past the right edge
+        {QRect(720, 100, 300, 200), QRect(720, 100, 300, 200)},    // 20 past: stays
+        {QRect(100, 621, 300, 200), QRect(100, 600, 300, 200)},    // past the bottom
+        {QRect(-21, -20, 300, 200), QRect(0, -20, 300, 200)},      // past the left, top within slack
+        {QRect(-50, 0, 1100, 200), QRect(0, 0, 1000, 200)},        // too wide: shrunk, then in
+        {QRect(0, 0, 1020, 820), QRect(0, 0, 1020, 820)},          // larger by the slack only
+        {QRect(INT_MAX - 400, INT_MAX - 400, 300, 200), QRect(700, 600, 300, 200)},
+    };
+    for (const auto& [form, kept] : cases)
+        EXPECT_EQ(ZtKeepRectOnDesktop(form, desktop), kept) << form.x() << "," << form.y();
+    EXPECT_EQ(ZtKeepRectOnDesktop(QRect(1800, 0, 300, 200), QRect(-1920, 0, 3840, 1080)),
+              QRect(1620, 0, 300, 200));
+}
+
+TEST(WindowHelpers, StayOnTopSwitchesInPlace)
+{
+    QWidget form;
+    form.setGeometry(120, 140, 300, 200);
+    form.show();
+    const QPoint where = form.pos();
+    for (bool onTop : {true, true, false, false, true}) {
+        EXPECT_EQ(Ztb_SetFormStayOnTop(&form, onTop), 1);
+        EXPECT_EQ(form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        EXPECT_EQ(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.pos(), where);
+    }
+    QWidget hidden;
+    EXPECT_EQ(Ztb_SetFormStayOnTop(&hidden, true), 1);
+    EXPECT_FALSE(hidden.isVisible());
+    EXPECT_TRUE(hidden.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(Ztb_SetFormStayOnTop(nullptr, true), 0);
+}
+
+TEST(WindowHelpers, MonitorFullScreenAndDesktop)
+{
+    QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QRect monitor;
+    EXPECT_TRUE(ZT_GetWindowMonitorRect(nullptr, monitor));
+    EXPECT_EQ(monitor, screen);
+    QRect desktop;
+    Ztb_GetDesktopRect(desktop);
+    EXPECT_TRUE(desktop.contains(screen));
+
+    QWidget form;
+    form.setGeometry(screen);
+    form.show();
+    EXPECT_TRUE(ZT_IsWindowFullScreen(form.windowHandle()));
+    form.resize(screen.width() / 2, screen.height());
+    EXPECT_FALSE(ZT_IsWindowFullScreen(form.windowHandle()));
+
+    form.setGeometry(desktop.right() - 100, 50, 300, 200);
+    const int top = form.frameGeometry().top();
+    Ztb_KeepFormOnDesktop(&form);
+    EXPECT_EQ(form.frameGeometry().right() + 1, desktop.x() + desktop.width());
+    EXPECT_EQ(form.frameGeometry().top(), top);
+
+    // Nothing to see without X11; these must simply be harmless.
+    ztb_StopAppWindowFromAppearingOnTaskbar();
+    ztb_UnStopAppWindowFromAppearingOnTaskbar();
+    ZT_InitCommonControlsProgress();
+}
+
+TEST(ComboHelpers, SelectsPreferredThenTextThenDefault)
+{
+    struct Case {
+        const char* text;
+        int defaultIndex;
+        const char* preferred;
+        int before, after;
+    };
+    const Case cases[] = {
+        {"beta", 0, "", 0, 1},    {"Alpha", 0, "BETA", 0, 1}, {"Alpha", 1, "zzz", 1, 0},
+        {"zzz", 2, "", 0, 0},     {"zzz", -1, "", 1, -1},     {"", 1, "", 0, 1},
+    };
+    QComboBox combo;
+    combo.addItems({"Alpha", "Beta"});
+    for (const auto& c : cases) {
+        combo.setCurrentIndex(c.before);
+        Ztb_SelectComboItem(&combo, c.text, c.defaultIndex, c.preferred);
+        EXPECT_EQ(combo.currentIndex(), c.after) << c.text << "/" << c.preferred;
+    }
+}
+
+TEST(ComboHelpers, EditableComboTakesASavedTextBack)
+{
+    const std::pair<const char*, int> cases[] = {{"beta", 1}, {"Dark\\Night", 0}};
+    for (const auto& [saved, index] : cases) {
+        QComboBox combo;
+        combo.addItems({"Alpha", "Beta"});
+        Ztb_SetComboEditable(&combo);
+        EXPECT_TRUE(combo.isEditable());
+        combo.setEditText(saved);
+        EXPECT_EQ(combo.currentText(), saved);
+        Ztb_SetComboDropDownList(&combo, 0);
+        EXPECT_FALSE(combo.isEditable());
+        EXPECT_EQ(combo.currentIndex(), index) << saved;
+    }
+}
+
+}  // namespace
