@@ -187,7 +187,7 @@ void KSbarApplyThemeKey(QObject* object, const std::string& key, const std::stri
 
 QString KSbarTextToQString(const std::string& text)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString result = decoder(QByteArrayView(text.data(), qsizetype(text.size())));
     if (decoder.hasError())
         return QString::fromLatin1(text.data(), qsizetype(text.size()));

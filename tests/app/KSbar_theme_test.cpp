@@ -99,7 +99,7 @@ TEST_F(ThemeFixture, FailureMessagesAndSilentDrops)
         {"Format.Int", "3"},             // wrong kind
         {"objectName.String", "x"},      // Qt's own properties are not published
         {"Missing.Color", "clRed"},
-        {"Big.Int64", "x"},
+        {"Level1Perc.Int64", "5"},
         {"Level1Perc.String", "a.b"},
         {"Color.Color", "lime"},         // not a colour: dropped without a message
         {"Barclass.Type", "Smooth"},     // not a value type: nothing
@@ -114,10 +114,10 @@ TEST_F(ThemeFixture, FailureMessagesAndSilentDrops)
         "Attn; FAILED trying to set int value for Format to 3.",
         "Attn; FAILED trying to set string value for objectName to x.",
         "Attn; FAILED trying to set color value for Missing to clRed.",
-        "Attn; FAILED trying to set int64 value for Big to x.",
+        "Attn; FAILED trying to set int64 value for Level1Perc to 5.",
         "Attn; FAILED trying to set string value for Level1Perc to a.b.",
     };
-    EXPECT_EQ(messages, expected);
+    EXPECT_EQ(messages.join("\n").toStdString(), expected.join("\n").toStdString());
     EXPECT_EQ(gauge.Color, 0);
     EXPECT_EQ(gauge.Level1Perc, 0);
 }
