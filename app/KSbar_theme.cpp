@@ -128,11 +128,13 @@ QMetaProperty KSbarFindPublishedProperty(const QObject* object, const std::strin
     const int index = meta->indexOfProperty(name.c_str());
     if (index < 0)
         return {};
-    // Walk up to the class that declares the property: only our own classes publish.
+    // Walk up to the class that declares the property: only classes that carry the
+    // class info "published" publish their properties.
     const QMetaObject* owner = meta;
     while (owner->superClass() && index < owner->propertyOffset())
         owner = owner->superClass();
-    if (owner->className()[0] == 'Q')
+    const int info = owner->indexOfClassInfo("published");
+    if (info < owner->classInfoOffset() || qstrcmp(owner->classInfo(info).value(), "true") != 0)
         return {};
     return meta->property(index);
 }

@@ -10,6 +10,7 @@ namespace {
 
 class FakeFont : public QObject {
     Q_OBJECT
+    Q_CLASSINFO("published", "true")
     Q_PROPERTY(int Size MEMBER Size)
     Q_PROPERTY(int Height MEMBER Height)
 public:
@@ -19,6 +20,7 @@ public:
 
 class FakeGauge : public QObject {
     Q_OBJECT
+    Q_CLASSINFO("published", "true")
 public:
     enum TValueType { vtAbsolute, vtPercentage };
     Q_ENUM(TValueType)
