@@ -43,3 +43,30 @@ bool ZT_SplitFirstToken(std::string& text, std::string& item, char delimiter);
 // The mirror image: splits at the last delimiter outside double quotes; item = the
 // trimmed part after it, text = the trimmed part before it.
 bool ZT_SplitLastToken(std::string& text, std::string& item, char delimiter);
+
+// ---- case, replacing and the text side of paths --------------------------------------
+// "/" is the folder separator; "\" is accepted where a function says so.
+
+// True when the text begins with two backslashes (a network path, which this system
+// never treats as a local folder).
+bool ZT_IsUncPath(const char* path);
+inline bool ZT_IsUncPath(const std::string& path) { return ZT_IsUncPath(path.c_str()); }
+// A copy in which only A..Z are made lower case; bytes of 128 and above stay.
+std::string ZT_ToLower(const std::string& text);
+// Replaces every occurrence of pattern, continuing after each inserted replacement, and
+// returns the number of replacements. An empty pattern replaces nothing.
+int ZT_ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement);
+// Removes one trailing "/" or "\" from a text of at least two characters.
+void ZT_RemoveTrailingSlash(std::string& path);
+// Turns every "\" into "/", then removes one trailing separator.
+void ZT_NormalizePath(std::string& path);
+// Splits at the last "/" into folder (no trailing separator) and file name, then the name
+// at its last "." into name and extension (without the point). A name with no point, or
+// only a leading one, keeps its whole text and the extension is empty.
+void ZT_SplitPath(const std::string& path, std::string& folder, std::string& name, std::string& extension);
+// Whether path equals one entry of the "|"-separated list, both compared lower-cased
+// (A..Z only) and normalised. A path below a listed folder does not count.
+bool ZT_IsPathInList(const std::string& list, const std::string& path);
+// The text before the last "/" or "\" (a separator in the last position is passed over,
+// the first character is never taken as one); the whole text when there is none.
+std::string ZT_ExtractParentFolder(const std::string& path);

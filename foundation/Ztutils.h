@@ -1,0 +1,25 @@
+#pragma once
+// File primitives over 8-bit path texts: existence, delete, copy and append. None of them
+// keeps state or throws; failure is reported as false.
+
+#include <QString>
+
+#include <string>
+
+// True for a non-empty text that does not begin with "/": relative paths, bare command
+// names, web addresses and "\\server" texts are not looked up and count as existing.
+bool ZT_ShouldSkipFileCheck(const char* path);
+inline bool ZT_ShouldSkipFileCheck(const std::string& path) { return ZT_ShouldSkipFileCheck(path.c_str()); }
+// True when ZT_ShouldSkipFileCheck says so, else when the path names something that is not
+// a folder. The empty text gives false.
+bool ZT_FileExists(const char* path);
+inline bool ZT_FileExists(const std::string& path) { return ZT_FileExists(path.c_str()); }
+// unlink(2); true when it succeeded.
+bool ZT_UnlinkFile(const char* path);
+inline bool ZT_UnlinkFile(const std::string& path) { return ZT_UnlinkFile(path.c_str()); }
+// Appends the source's bytes (only the first maxBytes when 0 < maxBytes < its length) to
+// target, creating it when missing. True when every byte to copy was written; what was
+// appended before a failed write stays.
+bool ZT_AppendFileToFile(const char* source, const char* target, int maxBytes);
+// Copies a file; with failIfExists an existing target is left alone. No outcome is given.
+void Ztb_CopyFile(const QString& existing, const QString& newName, bool failIfExists);

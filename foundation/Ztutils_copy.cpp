@@ -1,0 +1,126 @@
+// Copying and moving files. A copy is written to a temporary file beside the target and
+// then put in place in one step, so a target is never left half-written and a file copied
+// onto itself stays whole.
+
+#include "Ztutils.h"
+#include "Ztutils_win.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Copies a regular file into a new temporary file next to newName; "" on failure.
+std::string CopyToTemporary(const std::string& existing, const std::string& newName)
+{
+    const int in = open(existing.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0)
+        return {};
+    struct stat st {};
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(in);
+        return {};
+    }
+    std::string temp = newName + ".XXXXXX";
+    const int out = mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        close(in);
+        return {};
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && fchmod(out, st.st_mode & 07777) == 0;
+    ok = close(out) == 0 && ok;
+    close(in);
+    if (!ok) {
+        unlink(temp.c_str());
+        return {};
+    }
+    return temp;
+}
+
+// rename(2) that fails when the target exists.
+bool RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without that flag: a hard link also refuses an existing target.
+    if (link(from.c_str(), to.c_str()) != 0)
+        return false;
+    unlink(from.c_str());
+    return true;
+}
+
+bool CopyFileImpl(const std::string& existing, const std::string& newName, bool replace)
+{
+    const std::string temp = CopyToTemporary(existing, newName);
+    if (temp.empty())
+        return false;
+    const bool placed = replace ? std::rename(temp.c_str(), newName.c_str()) == 0 : RenameNoReplace(temp, newName);
+    if (!placed)
+        unlink(temp.c_str());
+    return placed;
+}
+
+}  // namespace
+
+void Ztb_CopyFile(const QString& existing, const QString& newName, bool failIfExists)
+{
+    CopyFileImpl(existing.toStdString(), newName.toStdString(), !failIfExists);
+}
+
+bool ZT_CopyFile(const std::string& existing, const std::string& newName)
+{
+    return CopyFileImpl(existing, newName, true);
+}
+
+bool ZT_MoveFile(const std::string& existing, const std::string& newName)
+{
+    if (existing.empty() || newName.empty())
+        return false;
+    if (RenameNoReplace(existing, newName))
+        return true;
+    if (errno != EXDEV)
+        return false;
+    // Another file system: copy without replacing, then remove the original.
+    if (!CopyFileImpl(existing, newName, false))
+        return false;
+    if (unlink(existing.c_str()) != 0) {
+        unlink(newName.c_str());
+        return false;
+    }
+    return true;
+}
