@@ -1,0 +1,207 @@
+#include "TPanel.h"
+
+#include "KChangeValue.h"
+
+#include <QChildEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBevelWidth = 1;
+
+TControl::TAlign AlignOf(const QWidget* child)
+{
+    const auto* control = qobject_cast<const TControl*>(child);
+    return control ? control->Align() : TControl::alNone;
+}
+
+QMargins MarginsOf(const QWidget* child)
+{
+    const auto* control = qobject_cast<const TControl*>(child);
+    return control ? control->LayoutMargins() : QMargins();
+}
+
+}  // namespace
+
+void KPlaceChild(QWidget* child, const QRect& bounds)
+{
+    const QRect clamped(bounds.x(), bounds.y(), std::max(0, bounds.width()), std::max(0, bounds.height()));
+    if (child->geometry() == clamped)
+        return;
+    child->setGeometry(clamped);
+    if (auto* control = qobject_cast<TControl*>(child))
+        control->Realign();
+}
+
+TPanel::TPanel(QWidget* parent) : TControl(parent), padding_(new TMargins(this, 0))
+{
+    connect(padding_, &TMargins::Changed, this, &TPanel::Realign);
+    resize(185, 41);
+}
+
+void TPanel::SetCaption(const QString& caption)
+{
+    if (!KChangeValue(caption_, caption))
+        return;
+    update();
+}
+
+void TPanel::SetBevelOuter(TBevelCut bevel)
+{
+    if (!KChangeValue(bevel_, bevel))
+        return;
+    Realign();
+    update();
+}
+
+QRect TPanel::ClientArea() const
+{
+    const int bevel = bevel_ == bvNone ? 0 : kBevelWidth;
+    return rect().marginsRemoved(QMargins(bevel, bevel, bevel, bevel)).marginsRemoved(padding_->Value());
+}
+
+QList<QWidget*> TPanel::ChildControls() const
+{
+    QList<QWidget*> result;
+    for (QObject* child : children())
+        if (child->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(child);
+            if (!widget->isWindow())
+                result.append(widget);
+        }
+    return result;
+}
+
+void TPanel::Realign()
+{
+    if (realigning_)
+        return;
+    realigning_ = true;
+    PlaceChildren();
+    realigning_ = false;
+}
+
+void TPanel::PlaceChildren()
+{
+    // Left, top, width and height of what is still free; each aligned child takes
+    // its strip (plus its margins) from one side, alClient children take the rest.
+    const QRect area = ClientArea();
+    long long left = area.x(), top = area.y(), width = std::max(0, area.width()),
+              height = std::max(0, area.height());
+    const QList<QWidget*> children = ChildControls();
+    for (TControl::TAlign pass : {TControl::alTop, TControl::alBottom, TControl::alLeft, TControl::alRight,
+                                  TControl::alClient}) {
+        for (QWidget* child : children) {
+            if (AlignOf(child) != pass || !child->isVisibleTo(this))
+                continue;
+            const QMargins m = MarginsOf(child);
+            const long long w = child->width(), h = child->height();
+            const long long innerW = std::max(0LL, width - m.left() - m.right());
+            const long long innerH = std::max(0LL, height - m.top() - m.bottom());
+            QRect bounds;
+            switch (pass) {
+            case TControl::alTop:
+                bounds = QRect(int(left + m.left()), int(top + m.top()), int(innerW), int(h));
+                top += h + m.top() + m.bottom();
+                height = std::max(0LL, height - h - m.top() - m.bottom());
+                break;
+            case TControl::alBottom:
+                bounds = QRect(int(left + m.left()), int(top + height - m.bottom() - h), int(innerW), int(h));
+                height = std::max(0LL, height - h - m.top() - m.bottom());
+                break;
+            case TControl::alLeft:
+                bounds = QRect(int(left + m.left()), int(top + m.top()), int(w), int(innerH));
+                left += w + m.left() + m.right();
+                width = std::max(0LL, width - w - m.left() - m.right());
+                break;
+            case TControl::alRight:
+                bounds = QRect(int(left + width - m.right() - w), int(top + m.top()), int(w), int(innerH));
+                width = std::max(0LL, width - w - m.left() - m.right());
+                break;
+            default:
+                bounds = QRect(int(left + m.left()), int(top + m.top()), int(innerW), int(innerH));
+                break;
+            }
+            KPlaceChild(child, bounds);
+        }
+    }
+}
+
+bool TPanel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType()) {
+            child->installEventFilter(this);
+            // New children show with the panel, as controls do; Qt leaves a child
+            // created inside a visible widget hidden until it is shown.
+            if (isVisible())
+                QTimer::singleShot(0, this, &TPanel::ShowImplicitChildren);
+            Realign();
+        }
+    } else if (event->type() == QEvent::ChildRemoved) {
+        // A widget being destroyed no longer reports itself as one, so every
+        // removal counts.
+        Realign();
+    }
+    return TControl::event(event);
+}
+
+bool TPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) && watched->parent() == this)
+        Realign();
+    return TControl::eventFilter(watched, event);
+}
+
+void TPanel::resizeEvent(QResizeEvent* event)
+{
+    TControl::resizeEvent(event);
+    Realign();
+}
+
+void TPanel::showEvent(QShowEvent* event)
+{
+    TControl::showEvent(event);
+    Realign();
+}
+
+void TPanel::ShowImplicitChildren()
+{
+    if (!isVisible())
+        return;
+    for (QWidget* child : ChildControls())
+        if (child->isHidden() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
+}
+
+void TPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QColor back = KColorToQColor(Color(), palette().color(QPalette::Window));
+    if (back.alpha() > 0)
+        painter.fillRect(rect(), back);
+    if (bevel_ == bvLowered || bevel_ == bvRaised) {
+        const QColor light = palette().color(QPalette::Light);
+        const QColor dark = palette().color(QPalette::Dark);
+        const QColor topLeft = bevel_ == bvRaised ? light : dark;
+        const QColor bottomRight = bevel_ == bvRaised ? dark : light;
+        const QRect r = rect().adjusted(0, 0, -1, -1);
+        painter.setPen(topLeft);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(bottomRight);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    }
+    if (!caption_.isEmpty()) {
+        painter.setPen(PaintFont()->PaintColor());
+        const QRect area = ClientArea();
+        painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(caption_, Qt::ElideRight, area.width()));
+    }
+}

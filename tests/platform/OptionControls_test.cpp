@@ -1,0 +1,46 @@
+#include "TOptionControls.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TacNumberEdit, HoldsUnsigned32BitNumbers)
+{
+    const struct {
+        const char* text;
+        uint value;
+    } cases[] = {
+        {"", 0}, {"0", 0}, {"250", 250}, {"4294967295", 4294967295u}, {"4294967296", 4294967295u},
+        {"99999999999999999999999", 4294967295u}, {"12x", 12},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TacNumberEdit::ParseValue(QString::fromLatin1(c.text)), c.value) << c.text;
+
+    TacNumberEdit edit;
+    EXPECT_EQ(edit.Value(), 0u);
+    edit.SetValue(4294967295u);
+    EXPECT_EQ(edit.text(), QStringLiteral("4294967295"));
+    edit.setText(QStringLiteral("77"));
+    EXPECT_EQ(edit.Value(), 77u);
+    EXPECT_FALSE(edit.hasAcceptableInput() && edit.validator() == nullptr);
+    QString typed = QStringLiteral("-5");
+    int at = 0;
+    EXPECT_EQ(edit.validator()->validate(typed, at), QValidator::Invalid);
+}
+
+TEST(TComboBox, TextSelectsOnPickListAndEditsOtherwise)
+{
+    TComboBox combo;
+    combo.addItems({QStringLiteral("Smooth"), QStringLiteral("Dark\\Night")});
+    combo.SetText(QStringLiteral("Dark\\Night"));
+    EXPECT_EQ(combo.ItemIndex(), 1);
+    combo.SetText(QStringLiteral("smooth"));  // exact text only
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    combo.SetItemIndex(5);
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    combo.setEditable(true);
+    combo.SetText(QStringLiteral("Gone"));
+    EXPECT_EQ(combo.Text(), QStringLiteral("Gone"));
+}
+
+}  // namespace
