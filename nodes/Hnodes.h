@@ -6,6 +6,7 @@
 #include <string>
 
 class HNodeTreeT;
+class TiXmlNode;
 
 // One node. A node owns its children (destroying it destroys its subtree); siblings
 // and the parent are plain links. The node's kind is its "TypeStr" value.
@@ -90,9 +91,27 @@ public:
     std::string GetLastErrorString(bool clear);
     void SetLastErrorString(std::string text) { lastError_ = std::move(text); }
 
-    // The XML item-definition file.
-    bool LoadFromXmlFile(const std::string& fileName);
-    bool SaveToXmlFile(const std::string& fileName);
+    // ---- the XML item-definition file ----
+    // Reads the file into the tree below the root (cleared first when clearFirst). On
+    // false the last error says why; with clearFirst the tree is then empty below its
+    // root, so a caller must not save it over the file that failed to load.
+    bool LoadFromXmlFile(const std::string& fileName, bool clearFirst);
+    // Writes startNode's subtree (startNode itself only when writeStartNode) through
+    // fileName + ".tmp", keeps the previous file as fileName + ".bak" and replaces
+    // fileName in one step; on false fileName is unchanged.
+    bool SaveToXmlFile(HNodeT* startNode, const std::string& fileName, bool writeStartNode,
+                       bool flattenSections);
+    // The application's forms: clear first; write the root's children, sections flattened.
+    bool LoadFromXmlFile(const std::string& fileName) { return LoadFromXmlFile(fileName, true); }
+    bool SaveToXmlFile(const std::string& fileName) { return SaveToXmlFile(root_, fileName, false, true); }
+
+    // Inner steps of the reader, over a parsed TinyXML document.
+    bool LoadFromXmlDocument(const TiXmlNode& document, const std::string& label, bool fallbackToDocument);
+    bool LoadAddTreeFromXmlElement(const TiXmlNode* element, HNodeT* parent);
+    // Text of the element's first text child; empty when it has none.
+    static std::string GetXmlElementText(const TiXmlNode* element);
+    // First element, in document order from node itself, named exactly name; null when none.
+    static const TiXmlNode* FindXmlElementByName(const TiXmlNode* node, const std::string& name);
 
 private:
     friend class HNodeT;

@@ -1,0 +1,16 @@
+#pragma once
+// Replacing a file so that a crash or a failed step leaves either its old or its new
+// contents whole.
+
+#include <string>
+
+namespace hnodes_xml {
+
+// Writes bytes to path + ".tmp" and flushes them to disk; copies an existing regular
+// file at path to path + ".bak" (replacing an older backup; a failed copy does not
+// stop the save); then renames the temporary file over path in one step. False when
+// the temporary file cannot be written (path untouched, no ".tmp" left) or cannot be
+// renamed (path untouched, the new contents stay in path + ".tmp").
+bool ReplaceFile(const std::string& path, const std::string& bytes);
+
+}  // namespace hnodes_xml
