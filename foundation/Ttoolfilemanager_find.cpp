@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -58,13 +59,12 @@ bool ZT_FindFiles(const std::string& folder, const std::string& pattern, std::ve
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return false;
-    const std::string prefix = ztconfig_detail::JoinPath(folder, std::string());
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == ".." || !WildcardMatch(name, pattern))
             continue;
         struct stat info {};
-        if (stat((prefix + name).c_str(), &info) != 0)
+        if (fstatat(dirfd(dir), entry->d_name, &info, 0) != 0)
             continue;
         // Only files and folders: a pipe or device would block or mislead its reader.
         if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))

@@ -49,7 +49,7 @@ std::string Root(const TempDir& dir) { return dir.Path().substr(0, dir.Path().si
 TEST(EntryLabel, LabelRule)
 {
     struct Case {
-        const char* path;
+        std::string path;
         const char* folder;
         int mode;
         const char* label;
@@ -65,7 +65,7 @@ TEST(EntryLabel, LabelRule)
         {"/p.x/Blue.tar.gz", "", 0, "Blue"},
         {"/p/Themes/Blue.bartheme", "/p/Themes/Blue.bartheme", 0, ""},
         {"short", "/a/much/longer/folder", 0, "short"},
-        {std::string("/p/Ab\0cd.x", 10).c_str(), "/p", 0, "Ab"},
+        {std::string("/p/Ab\0cd.x", 10), "/p", 0, "Ab"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZT_MakeEntryLabel(c.path, c.folder, c.mode), c.label) << c.path << " in " << c.folder;
@@ -261,10 +261,13 @@ TEST(Catalogue, KeepsFileTimes)
 std::vector<std::string> g_progress;
 void RecordProgress(const std::string& text) { g_progress.push_back(text); }
 
-// A catalogue whose clock moves one millisecond each time it is read.
+// A catalogue whose clock moves step milliseconds each time it is read.
 class SteppingClockManager : public ZtConfigEntryManager {
+public:
+    long long step = 1;
+
 protected:
-    long long ReadClock() const override { return ++now_; }
+    long long ReadClock() const override { return now_ += step; }
 
 private:
     mutable long long now_ = 1000;
@@ -289,6 +292,25 @@ TEST(Catalogue, TimeLimitStopsAScanAndReportsIt)
                                               "searching 1 folders."
                                             : "Aborting scan.. Stopping after finding 2 files."}));
     }
+}
+
+TEST(Catalogue, ProgressIsReportedWhileScanning)
+{
+    TempDir dir;
+    MakeFiles(dir.Path(), {"a.wav", "b.wav", "c.wav"});
+    g_progress.clear();
+    SteppingClockManager manager;
+    manager.step = 150;
+    manager.ProgressCallback = RecordProgress;
+    manager.ProgressEnabled = true;
+    manager.SetFilePattern("*.wav", false, false);
+    manager.SetFolderList(dir.Path());
+    manager.Scan(true);
+    EXPECT_FALSE(manager.Aborted);
+    EXPECT_EQ(manager.Entries.size(), 3u);
+    // Clock readings 150 ms apart: the first check starts the count, then every second
+    // one is more than 200 ms after the last report.
+    EXPECT_EQ(g_progress, (std::vector<std::string>{"Scanning.. So far, found 1 files."}));
 }
 
 TEST(Catalogue, ProgressTexts)

@@ -1,0 +1,77 @@
+#include "TestSupport.h"
+#include "Ztutils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kestrune_test::ReadFile;
+using kestrune_test::TempDir;
+using kestrune_test::WriteFile;
+
+TEST(FilePrimitives, ExistenceOnlyLooksAtAbsolutePaths)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir.File("f.txt"), "x"));
+    const std::pair<std::string, bool> cases[] = {
+        {"readme.txt", true},         {"../x", true},       {"\\\\server\\share\\x", true},
+        {"https://example.org", true}, {"C:\\Windows", true}, {"", false},
+        {dir.File("f.txt"), true},     {dir.File("none"), false}, {dir.Path(), false},
+    };
+    for (const auto& [path, exists] : cases) {
+        EXPECT_EQ(ZT_FileExists(path), exists) << path;
+        EXPECT_EQ(ZT_ShouldSkipFileCheck(path), !path.empty() && path[0] != '/') << path;
+    }
+}
+
+TEST(FilePrimitives, Unlink)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir.File("f"), "x"));
+    EXPECT_TRUE(ZT_UnlinkFile(dir.File("f")));
+    EXPECT_FALSE(ZT_UnlinkFile(dir.File("f")));
+    EXPECT_FALSE(ZT_UnlinkFile(dir.Path()));
+}
+
+TEST(FilePrimitives, AppendHonoursTheByteLimit)
+{
+    TempDir dir;
+    const std::string big(10000, 'b');
+    struct Case {
+        std::string source;
+        int maxBytes;
+        std::string appended;
+    };
+    const Case cases[] = {{"abcdef", 0, "abcdef"}, {"abcdef", 3, "abc"}, {"abcdef", 100, "abcdef"},
+                          {"abcdef", -1, "abcdef"}, {"", 0, ""}, {big, 0, big}, {big, 5000, big.substr(0, 5000)}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFile(dir.File("src"), c.source));
+        ASSERT_TRUE(WriteFile(dir.File("dst"), "X"));
+        EXPECT_TRUE(ZT_AppendFileToFile(dir.File("src").c_str(), dir.File("dst").c_str(), c.maxBytes));
+        EXPECT_EQ(ReadFile(dir.File("dst")), "X" + c.appended) << c.maxBytes;
+    }
+    EXPECT_TRUE(ZT_AppendFileToFile(dir.File("src").c_str(), dir.File("new").c_str(), 0));
+    EXPECT_EQ(ReadFile(dir.File("new")).size(), big.size());
+
+    EXPECT_FALSE(ZT_AppendFileToFile(dir.File("missing").c_str(), dir.File("dst").c_str(), 0));
+    EXPECT_FALSE(ZT_AppendFileToFile(dir.File("src").c_str(), dir.File("no/dst").c_str(), 0));
+    EXPECT_EQ(ReadFile(dir.File("dst")), "X" + big.substr(0, 5000));
+}
+
+TEST(FilePrimitives, CopyWithOrWithoutReplacing)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir.File("a"), "new"));
+    ASSERT_TRUE(WriteFile(dir.File("b"), "old"));
+    const QString a = QString::fromStdString(dir.File("a"));
+    const QString b = QString::fromStdString(dir.File("b"));
+
+    Ztb_CopyFile(a, b, true);
+    EXPECT_EQ(ReadFile(dir.File("b")), "old");
+    Ztb_CopyFile(a, b, false);
+    EXPECT_EQ(ReadFile(dir.File("b")), "new");
+    Ztb_CopyFile(a, QString::fromStdString(dir.File("c")), true);
+    EXPECT_EQ(ReadFile(dir.File("c")), "new");
+}
+
+}  // namespace
