@@ -84,6 +84,7 @@ bool StepCalendar(int unitMonths, TDateTime now, TDateTime& end)
         end = next;
         return true;
     };
+    // A February comes within twelve monthly steps and with the first yearly one.
     for (int i = 0; i < 24 && now >= end && !DayCannotBeCut(end, unitMonths); ++i) {
         if (!step())
             return false;
