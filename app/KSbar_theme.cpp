@@ -1,12 +1,11 @@
 #include "KSbar_theme.h"
 
+#include "PublishedProperty.h"
 #include "Ztutils_commandparse.h"
 #include "Ztutils_mini.h"
 
-#include <QColor>
 #include <QObject>
 #include <QStringDecoder>
-#include <QVariant>
 
 namespace {
 
@@ -46,69 +45,57 @@ const char* KindWord(Kind kind)
     return "";
 }
 
-bool IsObjectProperty(const QMetaProperty& property)
+// Whether a property of this kind takes values of the entry's type.
+bool Accepts(TPublishedKind property, Kind kind)
 {
-    return (property.metaType().flags() & QMetaType::PointerToQObject) != 0;
-}
-
-// Whether a property of this type takes values of the kind.
-bool Accepts(const QMetaProperty& property, Kind kind)
-{
-    const int id = property.metaType().id();
     switch (kind) {
     case Kind::Bool:
-        return id == QMetaType::Bool || property.isEnumType();
+        return property == TPublishedKind::Bool || property == TPublishedKind::Enum;
     case Kind::String:
-        return id == QMetaType::QString;
+        return property == TPublishedKind::String;
     case Kind::Int:
-        return id == QMetaType::Int;
-    case Kind::Int64:
-        return id == QMetaType::LongLong;
     case Kind::Color:
-        return id == QMetaType::Int || id == QMetaType::QColor;
+        return property == TPublishedKind::Int;
+    case Kind::Int64:
+        return property == TPublishedKind::Int64;
     case Kind::None:
         break;
     }
     return false;
 }
 
-// The value for the property, or an invalid variant when the text does not convert
-// (the entry is then dropped without a message).
-QVariant Convert(const QMetaProperty& property, Kind kind, const std::string& value)
+// Sets the property; a value text that names no colour drops the entry silently.
+void Set(QObject* object, const std::string& name, Kind kind, const std::string& value)
 {
     switch (kind) {
-    case Kind::Bool: {
-        const bool on = ZT_StringToBool(value);
-        return property.isEnumType() ? QVariant(on ? 1 : 0) : QVariant(on);
-    }
+    case Kind::Bool:
+        SetPublishedOrdinal(object, name, ZT_StringToBool(value) ? 1 : 0);
+        break;
     case Kind::String:
-        return KSbarTextToQString(value);
+        SetPublishedString(object, name, value);
+        break;
     case Kind::Int:
-        return QVariant(ZT_StringToInt(value));
+        SetPublishedInt(object, name, ZT_StringToInt(value));
+        break;
     case Kind::Int64:
         // Only 32-bit values can be given, as for "Int".
-        return QVariant(qlonglong(ZT_StringToInt(value)));
+        SetPublishedInt64(object, name, ZT_StringToInt(value));
+        break;
     case Kind::Color: {
         int color = 0;
-        if (!ZtStringToColor(value, color))
-            return {};
-        if (property.metaType().id() == QMetaType::QColor)
-            return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-        return QVariant(color);
+        if (ZtStringToColor(value, color))
+            SetPublishedInt(object, name, color);
+        break;
     }
     case Kind::None:
         break;
     }
-    return {};
 }
 
 QObject* SubObject(QObject* object, const std::string& part, const KSbarThemeObjects& objects)
 {
-    const QMetaProperty property = KSbarFindPublishedProperty(object, part);
-    if (property.isValid() && IsObjectProperty(property)) {
-        if (QObject* sub = property.read(object).value<QObject*>())
-            return sub;
-    }
+    if (QObject* sub = GetPublishedObject(object, part))
+        return sub;
     if (part == "Label")
         return objects.label;
     if (part == "Panel")
@@ -119,25 +106,6 @@ QObject* SubObject(QObject* object, const std::string& part, const KSbarThemeObj
 }
 
 }  // namespace
-
-QMetaProperty KSbarFindPublishedProperty(const QObject* object, const std::string& name)
-{
-    if (!object || name.empty())
-        return {};
-    const QMetaObject* meta = object->metaObject();
-    const int index = meta->indexOfProperty(name.c_str());
-    if (index < 0)
-        return {};
-    // Walk up to the class that declares the property: only classes that carry the
-    // class info "published" publish their properties.
-    const QMetaObject* owner = meta;
-    while (owner->superClass() && index < owner->propertyOffset())
-        owner = owner->superClass();
-    const int info = owner->indexOfClassInfo("published");
-    if (info < owner->classInfoOffset() || qstrcmp(owner->classInfo(info).value(), "true") != 0)
-        return {};
-    return meta->property(index);
-}
 
 void KSbarApplyThemeEntry(QObject* object, const std::string& path, const std::string& value,
                           const std::string& type, const KSbarThemeObjects& objects, const KSbarThemeHooks& hooks)
@@ -160,11 +128,8 @@ void KSbarApplyThemeEntry(QObject* object, const std::string& path, const std::s
     const Kind kind = KindOf(type);
     if (kind == Kind::None)
         return;
-    const QMetaProperty property = KSbarFindPublishedProperty(object, path);
-    if (property.isValid() && Accepts(property, kind)) {
-        const QVariant converted = Convert(property, kind, value);
-        if (converted.isValid())
-            property.write(object, converted);
+    if (Accepts(PublishedPropertyKind(object, path), kind)) {
+        Set(object, path, kind, value);
     } else if (hooks.report) {
         hooks.report(KSbarTextToQString("Attn; FAILED trying to set " + std::string(KindWord(kind)) + " value for " +
                                         path + " to " + value + "."));

@@ -4,7 +4,6 @@
 // value type; the walk and the conversions live here, apart from the bar, so that they
 // can be tried on any objects.
 
-#include <QMetaProperty>
 #include <QString>
 
 #include <functional>
@@ -28,12 +27,9 @@ struct KSbarThemeHooks {
     std::function<void(int)> height;
 };
 
-// The published property of that name, or an invalid one. Properties that Qt's own
-// classes declare are never reachable by name.
-QMetaProperty KSbarFindPublishedProperty(const QObject* object, const std::string& name);
-
-// Applies one theme entry to the object (see the theme file format): path walked from
-// the object, value converted by type ("Bool", "String", "Int", "Int64", "Color").
+// Applies one theme entry to the object: the path is walked from the object through
+// published object properties and the bar's own widgets, the value converted by type
+// ("Bool", "String", "Int", "Int64", "Color"). Only published properties are reached.
 void KSbarApplyThemeEntry(QObject* object, const std::string& path, const std::string& value,
                           const std::string& type, const KSbarThemeObjects& objects, const KSbarThemeHooks& hooks);
 

@@ -1,6 +1,5 @@
 #include "KSbar_theme.h"
 
-#include <QColor>
 #include <QObject>
 #include <QStringList>
 
@@ -29,7 +28,7 @@ private:
     Q_PROPERTY(int Level1Perc MEMBER Level1Perc)
     Q_PROPERTY(qlonglong Big MEMBER Big)
     Q_PROPERTY(int Color MEMBER Color)
-    Q_PROPERTY(QColor Tint MEMBER Tint)
+    Q_PROPERTY(int BorderColor MEMBER BorderColor)
     Q_PROPERTY(QString Format MEMBER Format)
     Q_PROPERTY(int Height MEMBER Height)
     Q_PROPERTY(TValueType ValueType MEMBER ValueType)
@@ -40,7 +39,7 @@ public:
     int Level1Perc = 0;
     qlonglong Big = 0;
     int Color = 0;
-    QColor Tint;
+    int BorderColor = 0;
     QString Format;
     int Height = 18;
     TValueType ValueType = vtAbsolute;
@@ -73,7 +72,7 @@ TEST_F(ThemeFixture, SetsPublishedPropertiesByKind)
     Apply("Level1Perc.Int", "75");
     Apply("Big.Int64", "4294967297");  // only 32-bit values can be given
     Apply("Color.Color", "clRed");
-    Apply("Tint.Color", "$00FF8000");
+    Apply("BorderColor.Color", "$00FF8000");
     Apply("Format.String", "caf\xC3\xA9 50");
     Apply("ValueType.Bool", "1");
     Apply("Font.Size.Int", "12");
@@ -83,7 +82,7 @@ TEST_F(ThemeFixture, SetsPublishedPropertiesByKind)
     EXPECT_EQ(gauge.Level1Perc, 75);
     EXPECT_EQ(gauge.Big, 1);
     EXPECT_EQ(gauge.Color, 0x0000FF);
-    EXPECT_EQ(gauge.Tint, QColor(0x00, 0x80, 0xFF));
+    EXPECT_EQ(gauge.BorderColor, 0xFF8000);
     EXPECT_EQ(gauge.Format, QString::fromUtf8("caf\xC3\xA9 50"));
     EXPECT_EQ(gauge.ValueType, FakeGauge::vtPercentage);
     EXPECT_EQ(gauge.font.Size, 12);
