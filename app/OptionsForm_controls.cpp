@@ -8,11 +8,10 @@
 #include "TacAppBarPlacement.h"
 #include "TOptionControls.h"
 #include "Ztutils_commandparse.h"
+#include "Ztutils_win_mini.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 
-#include <algorithm>
 
 namespace {
 
@@ -63,7 +62,7 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Options"));
     setMinimumSize(640, 560);
-    ThemesFolder = QCoreApplication::applicationDirPath().toStdString() + "/Themes/";
+    ThemesFolder = ZT_GetAppDirectory("Themes");
     MessageBoxHook = [this](const QString& text) { QMessageBox::information(this, QStringLiteral("Kestrune"), text); };
     CreateOptionControls();
 }
