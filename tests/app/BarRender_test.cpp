@@ -70,4 +70,13 @@ TEST_F(RenderFixture, SampleBarsWithEveryTheme)
     EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
 }
 
+TEST_F(RenderFixture, SampleFileIsInTheWritersFormat)
+{
+    const std::string sample = std::string(KESTRUNE_RUNTIME_DIR) + "Kestrune_sample.itemxml";
+    ASSERT_TRUE(form.ItemTree.LoadFromXmlFile(sample));
+    const std::string copy = themes.File("copy.itemxml");
+    ASSERT_TRUE(form.ItemTree.SaveToXmlFile(copy));
+    EXPECT_EQ(kestrune_test::ReadFile(copy), kestrune_test::ReadFile(sample));
+}
+
 }  // namespace
