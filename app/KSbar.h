@@ -7,11 +7,17 @@
 #include "KSbarHost.h"
 #include "Ztutils_commandparse.h"
 
+#include "TFlowPanel.h"
+#include "TLabel.h"
+
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class HNodeT;
+class TFieldFile;
 
 class KSbar {
 public:
@@ -58,10 +64,62 @@ public:
     std::string Name;         // the item's "Name" when the bar was built
     bool Docked;              // the main window was docked when the bar was built
 
-    // ---- on-screen part ----
-    // The panel, caption label, gauge bookkeeping (last position, default font size) and
-    // the operations on them (Initialize, Update, layout, themes) belong here; they are
-    // added with the widgets.
+    // ---- on-screen part (KSbar_screen.cpp, KSbar_themes.cpp) ----
+    // A bar's widgets: a panel in the bar area holding the caption label and a gauge.
+    // The gauge subclasses (KSbar_gauges.h) create them and free them again; the panel
+    // is released with deleteLater, so a bar may be destroyed from one of its own events.
+    QPointer<TPanel> Panel;
+    QPointer<TLabel> CaptionLabel;
+    QPointer<TFlowPanel> BarArea;   // the panel's parent, "FlowPanel" of the themes
+    int LastPosition = -2;          // the position of the last update
+    int DefaultFontSize = -1;       // the gauge font's size before the theme
+    int CaptionPosition = 0;        // where the caption sits, fixed when the bar is built
+    // Failure texts of the theme; the builder shows them once the build is over.
+    std::function<void(const QString&)> ReportThemeFailure;
+
+    // Frees the widgets (the subclasses free their gauge first).
+    virtual void DestroyControls();
+    virtual TControl* GetGaugeControl();
+    virtual void SetGaugeMouseHandlers(TMouseDownHandler mouseDown, TMouseMoveHandler mouseMove);
+    // The item's "ManualCur".
+    virtual int GetManualValue();
+    // A manual item's "ManualCur" from a fraction of its range; false for other kinds
+    // and for a fraction that is no finite number.
+    virtual bool SetFromClickFraction(float fraction);
+    // First computation: range, position and text of the fresh gauge.
+    virtual void Initialize();
+    // One bar-timer tick: position and text; Zeno test when either changed.
+    virtual void Update();
+    // Creates the panel (in the bar area, with the spacing as outer margins) and the
+    // caption label placed by CaptionPosition; both start height pixels high.
+    virtual void CreatePanelAndCaption(TFlowPanel* parent, int height, int spacingHorz, int spacingVert,
+                                       const TMouseDownHandler& panelMouseDown);
+    virtual int GetPanelTop();
+    virtual int GetPanelHeight();
+    virtual void SetWidths(int width, bool panelMode);
+    virtual void SetGaugeWidth(int width);
+    // size -1 means DefaultFontSize; a font is left alone while that is -1 too.
+    virtual void SetFontSize(TFont* font, int size);
+    virtual void SetGaugeFontSize(int size);
+    // Panel height from the gauge height (plus the caption above or below it).
+    void SetPanelHeight(int gaugeHeight);
+    int GetCaptionWidth();
+    void SetCaptionWidth(int width);
+
+    // Applies every entry of the theme, in key order, to the gauge.
+    void ApplyTheme(TControl* gauge, const TFieldFile* theme);
+    void ApplyThemeEntry(QObject* object, const std::string& path, const std::string& value,
+                         const std::string& type);
+
+    // name + ": " + the value text: the gauge text, or the rounded percentage of the
+    // last update for "%".
+    std::string GetTextLine() const;
+    std::string GetValueText() const;
+
+    // Values of the last computation, for the value text.
+    int ValueMinimum = 0;
+    int ValueMaximum = 100;
+    int ValuePosition = 0;
 
 private:
     QString DateGaugeText(int mode, TDateTime start, TDateTime end, TDateTime now);

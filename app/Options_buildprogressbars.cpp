@@ -1,0 +1,179 @@
+// The options dialog's bar operations: building the bars from the item tree, updating
+// them, their layout, clicks on manual bars and the text for the clipboard.
+
+#include "OptionsFormUnit.h"
+
+#include "ItemFields.h"
+#include "KSbar_gauges.h"
+#include "KSbar_layout.h"
+#include "KSbar_theme.h"
+#include "TOptionControls.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+// Clears a flag when the scope ends, however it ends.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+void TOptionsForm::BuildBars(TFlowPanel* parent, bool docked)
+{
+    if (BuildingBars)
+        return;
+    {
+        FlagScope building(BuildingBars);
+        barArea_ = parent;
+        BarManager.Clear();
+        HNodeT* root = ItemTree.Root();
+        for (HNodeT* node = root ? root->GetNextNode(true) : nullptr; node; node = node->GetNextNode(true)) {
+            if (node->GetString(ItemKey::TypeStr, "") != NodeKind::Item || !node->GetBool(ItemKey::Enabled, false))
+                continue;
+            if (KSbar* bar = CreateBarForItem(node, parent, docked)) {
+                bar->Initialize();
+                BarManager.Add(bar);
+            }
+        }
+        if (LayoutEqualizeWidths)
+            BarManager.EqualizeCaptionWidths();
+        if (MainLink)
+            MainLink->RequestAutofit();
+        LayoutBars();
+    }
+    // Messages wait for the user; they are shown only now, so no event is handled
+    // while the bars are half built.
+    const QStringList messages = std::exchange(pendingMessages_, {});
+    for (const QString& text : messages)
+        ShowMessage(text);
+}
+
+KSbar* TOptionsForm::CreateBarForItem(HNodeT* item, TFlowPanel* parent, bool docked)
+{
+    std::string name = item->GetString(ItemKey::VisualThemeName, "Default");
+    if (name == "Default")
+        name = ComboBox_VisualTheme->currentText().toStdString();
+    ConfigEntryV* entry = FindTheme(name);
+    if (!entry) {
+        ShowBuildMessage(KSbarTextToQString("theme file not found '" + name + "'. so falling back."));
+        entry = FindTheme("Smooth");
+        if (!entry)
+            return nullptr;
+    }
+    EnsureThemeLoaded(entry);
+
+    KSbarBuildParams params;
+    params.parent = parent;
+    params.theme = &entry->FieldFile;
+    params.forcedFontSize = CheckBoxForceGaugeFontSize->isChecked() ? NumberValue(NumberEditForceGaugeFontSize) : -1;
+    params.captionPosition = LayoutCaptionPosition;
+    params.spacingHorz = NumberValue(acNumberBarInterSpacingHorz);
+    params.spacingVert = NumberValue(acNumberBarInterSpacingVert);
+    params.panelMouseDown = PanelMouseDown;
+    params.reportThemeFailure = [this](const QString& text) { ShowBuildMessage(text); };
+
+    KSbar* bar = nullptr;
+    if (entry->FieldFile.GetValue("Barclass.Type", "") == "Smooth")
+        bar = new KSbar_AdvSmoothProgressBar(item, this, docked, params);
+    else
+        bar = new KSbar_AdvProgressBar(item, this, docked, params);
+    bar->SetGaugeMouseHandlers(
+        [this](TControl* sender, Qt::MouseButton button, Qt::MouseButtons buttons, int x, int y) {
+            ProgressBar_MouseDown(sender, button, buttons, x, y);
+        },
+        [this](TControl* sender, Qt::MouseButtons buttons, int x, int y) { ProgressBar_MouseMove(sender, buttons, x, y); });
+    bar->Docked = docked;
+    return bar;
+}
+
+void TOptionsForm::UpdateBars()
+{
+    // A tick that arrives while the bars are built finds them half made.
+    if (BuildingBars)
+        return;
+    BarManager.UpdateAll();
+}
+
+void TOptionsForm::CopyBarsToClipboard()
+{
+    if (BuildingBars)
+        return;
+    QGuiApplication::clipboard()->setText(KSbarTextToQString(BarManager.GetTextLines("\r\n")));
+}
+
+void TOptionsForm::ProgressBar_MouseDown(TControl* sender, Qt::MouseButton, Qt::MouseButtons buttons, int x, int)
+{
+    SetManualBarFromMouse(sender, buttons, x);
+}
+
+void TOptionsForm::ProgressBar_MouseMove(TControl* sender, Qt::MouseButtons buttons, int x, int)
+{
+    SetManualBarFromMouse(sender, buttons, x);
+}
+
+void TOptionsForm::SetManualBarFromMouse(TControl* gauge, Qt::MouseButtons buttons, int x)
+{
+    if (!(buttons & Qt::LeftButton) || !gauge || BuildingBars)
+        return;
+    const int width = gauge->width();
+    if (width <= 0)
+        return;  // no fraction of nothing
+    const float fraction = float(x) / float(width);
+    if (BarManager.SetFromClick(gauge, fraction)) {
+        ItemsModified = true;
+        if (MainLink)
+            MainLink->ScheduleCrashSave();
+    }
+}
+
+void TOptionsForm::LayoutBars()
+{
+    if (MainLink && !MainLink->IsReady())
+        return;
+    const TFlowPanel* area = barArea_.data();
+    if (!area)
+        return;
+    KSbarLayoutInput in;
+    in.areaWidth = area->Width();
+    in.marginLeft = NumberValue(NumberEdit_FlowPanelMargin_Left);
+    in.marginRight = NumberValue(NumberEdit_FlowPanelMargin_Right);
+    in.sizingMode = LayoutSizingMode;
+    in.barWidth = LayoutBarWidth;
+    in.barsPerRow = LayoutBarsPerRow;
+    in.barCount = BarManager.Count();
+    in.spacingHorz = NumberValue(acNumberBarInterSpacingHorz);
+    KSbarLayoutResult out;
+    if (KSbarComputeLayout(in, out))
+        BarManager.SetWidths(out.width, out.panelMode);
+}
+
+void TOptionsForm::RelayoutBars()
+{
+    if (BuildingBars || (MainLink && MainLink->BarsHiddenBySliding()))
+        return;
+    LayoutBars();
+}
+
+void TOptionsForm::ShowBuildMessage(const QString& text)
+{
+    if (BuildingBars)
+        pendingMessages_.append(text);
+    else
+        ShowMessage(text);
+}
+
+void TOptionsForm::ShowMessage(const QString& text)
+{
+    if (MessageBoxHook)
+        MessageBoxHook(text);
+}

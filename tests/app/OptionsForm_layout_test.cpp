@@ -1,0 +1,126 @@
+#include "BarsFixture.h"
+#include "KSbar_layout.h"
+
+
+namespace {
+
+using kestrune_test::BarsFixture;
+
+struct LayoutFixture : BarsFixture {
+    LayoutFixture()
+    {
+        for (const char* name : {"Exam", "A much longer caption", "Tax"})
+            AddItem(Root(), name, "Plain");
+    }
+    KSbar* Bar(std::size_t i) { return form.BarManager.Bars[i]; }
+    TControl* Gauge(std::size_t i) { return Bar(i)->GetGaugeControl(); }
+};
+
+TEST_F(LayoutFixture, CaptionPositions)
+{
+    struct Case {
+        int position;
+        const char* caption;
+        int panelHeight;
+        std::function<bool(const QRect& label, const QRect& gauge)> placed;
+    };
+    const Case cases[] = {
+        {kCaptionLeft, "   Exam: ", 20, [](const QRect& l, const QRect& g) { return l.right() < g.left(); }},
+        {kCaptionRight, " Exam   ", 20, [](const QRect& l, const QRect& g) { return l.left() > g.right(); }},
+        {kCaptionAbove, "Exam", 40, [](const QRect& l, const QRect& g) { return l.bottom() < g.top(); }},
+        {kCaptionBelow, "Exam", 40, [](const QRect& l, const QRect& g) { return l.top() > g.bottom(); }},
+    };
+    for (const Case& c : cases) {
+        form.ComboBoxCaptionPosition->setCurrentIndex(c.position);
+        Build();
+        KSbar* bar = Bar(0);
+        EXPECT_EQ(bar->CaptionLabel->Caption().toStdString(), c.caption);
+        EXPECT_EQ(bar->GetPanelHeight(), c.panelHeight) << c.position;
+        EXPECT_EQ(Gauge(0)->Height(), 20) << c.position;
+        EXPECT_EQ(bar->CaptionLabel->Height(), 20) << c.position;
+        EXPECT_TRUE(c.placed(bar->CaptionLabel->geometry(), Gauge(0)->geometry())) << c.position;
+    }
+}
+
+TEST_F(LayoutFixture, SizingModesOnTheBarArea)
+{
+    area.SetWidth(510);
+    form.NumberEdit_BarWidth->SetValue(150);
+    struct Case {
+        int mode;
+        int panelWidth;   // -1: the gauge width is checked instead
+        int gaugeWidth;
+    };
+    const Case cases[] = {
+        {kSizingFullWidth, 499, -1},
+        {kSizingFixedGauge, -1, 150},
+        {kSizingFixedPanel, 150, -1},
+        {kSizingPerRow, 241, -1},
+        {kSizingOneRow, 158, -1},  // 499 / 3 - 8; 499 - 2 * 158 > 0
+        {7, 8, -1},
+    };
+    for (const Case& c : cases) {
+        form.ComboBox_BarSizingMode->setCurrentIndex(c.mode);
+        Build();
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (c.panelWidth >= 0)
+                EXPECT_EQ(Bar(i)->Panel->Width(), c.panelWidth) << c.mode;
+            else
+                EXPECT_EQ(Gauge(i)->Width(), c.gaugeWidth) << c.mode;
+        }
+    }
+    // Equalized captions: every caption is as wide as the widest, so the gauges line up.
+    const int widest = Bar(1)->GetCaptionWidth();
+    EXPECT_EQ(Bar(0)->GetCaptionWidth(), widest);
+    EXPECT_EQ(Bar(2)->GetCaptionWidth(), widest);
+    form.ComboBox_BarSizingMode->setCurrentIndex(kSizingFixedGauge);
+    Build();
+    EXPECT_EQ(Bar(0)->Panel->Width(), 150 + widest);
+}
+
+TEST_F(LayoutFixture, DockedDefaultsAndSpacing)
+{
+    link.placement = bpBottom;
+    area.SetWidth(900);
+    Build(true);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Bar(i)->Docked);
+        EXPECT_EQ(Bar(i)->GetPanelHeight(), 2 * Gauge(i)->Height());
+        EXPECT_EQ(Bar(i)->Panel->Width(), 889 / 3 - 8 - 0);
+        EXPECT_EQ(Bar(i)->Panel->Top(), Bar(0)->Panel->Top()) << "one row";
+        EXPECT_TRUE(Bar(i)->Panel->AlignWithMargins());
+        EXPECT_EQ(Bar(i)->Panel->Margins()->Left(), 4);
+    }
+    EXPECT_EQ(form.BarManager.GetBottom(), Bar(2)->Panel->Top() + Bar(2)->Panel->Height());
+
+    form.acNumberBarInterSpacingHorz->SetValue(0);
+    form.acNumberBarInterSpacingVert->SetValue(0);
+    Build(true);
+    EXPECT_FALSE(Bar(0)->Panel->AlignWithMargins());
+}
+
+TEST_F(LayoutFixture, RelayoutWaitsForTheWindow)
+{
+    struct Link : kestrune_test::RecordingLink {
+        bool IsReady() const override { return ready; }
+        bool BarsHiddenBySliding() const override { return sliding; }
+        bool ready = true;
+        bool sliding = false;
+    } waiting;
+    form.MainLink = &waiting;
+    Build();
+    const int full = Bar(0)->Panel->Width();
+    area.SetWidth(300);
+    waiting.sliding = true;
+    form.RelayoutBars();
+    EXPECT_EQ(Bar(0)->Panel->Width(), full);
+    waiting.sliding = false;
+    waiting.ready = false;
+    form.RelayoutBars();
+    EXPECT_EQ(Bar(0)->Panel->Width(), full);
+    waiting.ready = true;
+    form.RelayoutBars();
+    EXPECT_EQ(Bar(0)->Panel->Width(), 289);
+}
+
+}  // namespace
