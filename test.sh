@@ -52,7 +52,7 @@ case "$mode" in
     seconds="${KESTRUNE_FUZZ_SECONDS:-30}"
     shopt -s nullglob
     for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
-      [ -x "$fuzzer" ] || continue
+      [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
       name=$(basename "$fuzzer")
       corpus="build-fuzz/corpus/$name"
       mkdir -p "$corpus"
