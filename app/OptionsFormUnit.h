@@ -39,7 +39,6 @@ public:
     virtual double ZenoCutoffDays() const { return 0.0; }
     virtual void ShowAlert(const QString& html, HNodeT* item) {}
     virtual void PlaySound(const std::string& soundName) {}
-    virtual void LaunchItemCommand(HNodeT* item) {}
     virtual void ItemChangedBySpanEnd() {}
 };
 

@@ -206,8 +206,12 @@ void TOptionsForm::PlaySound(const std::string& soundName)
 
 void TOptionsForm::LaunchItemCommand(HNodeT* item)
 {
-    if (MainLink && item)
-        MainLink->LaunchItemCommand(item);
+    if (!item)
+        return;
+    // Handed to the desktop or started detached; nothing waits for it.
+    const std::string command = item->GetString(ItemKey::RunOnEnd, "");
+    if (!command.empty())
+        ZtLaunchFileOrUrl(QString::fromUtf8(command));
 }
 
 void TOptionsForm::ItemChangedBySpanEnd()

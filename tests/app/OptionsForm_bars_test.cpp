@@ -246,4 +246,17 @@ TEST_F(BarsFixture, ActiveLayoutFollowsThePlacement)
     EXPECT_FALSE(form.CaptionsBesideGauges());
 }
 
+TEST_F(BarsFixture, LaunchItemCommandOpensRunOnEndOnly)
+{
+    std::vector<QString> opened;
+    ZtSetLauncher([&](const ZtLaunchRequest& r) { opened.push_back(r.url.toString()); });
+    HNodeT* item = AddItem(Root(), "A");
+    form.LaunchItemCommand(item);  // no RunOnEnd: nothing
+    form.LaunchItemCommand(nullptr);
+    item->SetString(ItemKey::RunOnEnd, "https://example.org/done");
+    form.LaunchItemCommand(item);
+    ZtSetLauncher(nullptr);
+    EXPECT_EQ(opened, std::vector<QString>{"https://example.org/done"});
+}
+
 }  // namespace
