@@ -3,6 +3,8 @@
 
 #include "KSbar.h"
 
+#include "Ztutils.h"
+
 #include "Hnodes.h"
 #include "ItemFields.h"
 #include "KSbar_layout.h"
@@ -115,7 +117,7 @@ void KSbar::CreatePanelAndCaption(TFlowPanel* parent, int height, int spacingHor
     Name = Item->GetString(ItemKey::Name, "");
 
     CaptionLabel = new TLabel(Panel);
-    CaptionLabel->SetCaption(KSbarTextToQString(KSbarCaptionText(CaptionPosition, Name)));
+    CaptionLabel->SetCaption(ZtToDisplayText(KSbarCaptionText(CaptionPosition, Name)));
     CaptionLabel->SetHeight(height);
     CaptionLabel->SetLayout(TLabel::tlCenter);
     switch (CaptionPosition) {

@@ -1,11 +1,11 @@
 #include "KSbar_theme.h"
 
 #include "PublishedProperty.h"
+#include "Ztutils.h"
 #include "Ztutils_commandparse.h"
 #include "Ztutils_mini.h"
 
 #include <QObject>
-#include <QStringDecoder>
 
 namespace {
 
@@ -119,7 +119,7 @@ void KSbarApplyThemeEntry(QObject* object, const std::string& path, const std::s
         QObject* next = SubObject(object, part, objects);
         if (!next) {
             if (hooks.report)
-                hooks.report(KSbarTextToQString("Attn; FAILED trying to find sub object value for " + part + "."));
+                hooks.report(ZtToDisplayText("Attn; FAILED trying to find sub object value for " + part + "."));
             return;
         }
         KSbarApplyThemeEntry(next, rest, value, type, objects, hooks);
@@ -131,7 +131,7 @@ void KSbarApplyThemeEntry(QObject* object, const std::string& path, const std::s
     if (Accepts(PublishedPropertyKind(object, path), kind)) {
         Set(object, path, kind, value);
     } else if (hooks.report) {
-        hooks.report(KSbarTextToQString("Attn; FAILED trying to set " + std::string(KindWord(kind)) + " value for " +
+        hooks.report(ZtToDisplayText("Attn; FAILED trying to set " + std::string(KindWord(kind)) + " value for " +
                                         path + " to " + value + "."));
     }
     // The caption label follows the bar's height; a font's height is no bar height.
@@ -150,13 +150,4 @@ void KSbarApplyThemeKey(QObject* object, const std::string& key, const std::stri
     std::string type;
     ZT_SplitLastToken(path, type, '.');
     KSbarApplyThemeEntry(object, path, value, type, objects, hooks);
-}
-
-QString KSbarTextToQString(const std::string& text)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString result = decoder(QByteArrayView(text.data(), qsizetype(text.size())));
-    if (decoder.hasError())
-        return QString::fromLatin1(text.data(), qsizetype(text.size()));
-    return result;
 }

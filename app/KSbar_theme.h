@@ -37,7 +37,3 @@ void KSbarApplyThemeEntry(QObject* object, const std::string& path, const std::s
 // "." (such as "filename") are skipped.
 void KSbarApplyThemeKey(QObject* object, const std::string& key, const std::string& value,
                         const KSbarThemeObjects& objects, const KSbarThemeHooks& hooks);
-
-// Text from theme and item files for a widget: UTF-8, or Latin-1 when the bytes are not
-// valid UTF-8.
-QString KSbarTextToQString(const std::string& text);

@@ -3,6 +3,8 @@
 
 #include "OptionsFormUnit.h"
 
+#include "Ztutils.h"
+
 #include "ItemFields.h"
 #include "KSbar_gauges.h"
 #include "KSbar_layout.h"
@@ -65,7 +67,7 @@ KSbar* TOptionsForm::CreateBarForItem(HNodeT* item, TFlowPanel* parent, bool doc
         name = ComboBox_VisualTheme->currentText().toStdString();
     ConfigEntryV* entry = FindTheme(name);
     if (!entry) {
-        ShowBuildMessage(KSbarTextToQString("theme file not found '" + name + "'. so falling back."));
+        ShowBuildMessage(ZtToDisplayText("theme file not found '" + name + "'. so falling back."));
         entry = FindTheme("Smooth");
         if (!entry)
             return nullptr;
@@ -108,7 +110,7 @@ void TOptionsForm::CopyBarsToClipboard()
 {
     if (BuildingBars)
         return;
-    QGuiApplication::clipboard()->setText(KSbarTextToQString(BarManager.GetTextLines("\r\n")));
+    QGuiApplication::clipboard()->setText(ZtToDisplayText(BarManager.GetTextLines("\r\n")));
 }
 
 void TOptionsForm::ProgressBar_MouseDown(TControl* sender, Qt::MouseButton, Qt::MouseButtons buttons, int x, int)

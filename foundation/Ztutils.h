@@ -1,7 +1,9 @@
 #pragma once
-// File primitives over 8-bit path texts: existence, delete, copy and append. None of them
-// keeps state or throws; failure is reported as false.
+// File primitives over 8-bit path texts: existence, delete, copy and append, and the
+// conversion of stored text for display. None of them keeps state or throws; failure is
+// reported as false.
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <string>
@@ -23,3 +25,13 @@ inline bool ZT_UnlinkFile(const std::string& path) { return ZT_UnlinkFile(path.c
 bool ZT_AppendFileToFile(const char* source, const char* target, int maxBytes);
 // Copies a file; with failIfExists an existing target is left alone. No outcome is given.
 void Ztb_CopyFile(const QString& existing, const QString& newName, bool failIfExists);
+
+// Stored text (item, theme and log files) for a widget: UTF-8, or Latin-1 when the bytes
+// are not valid UTF-8, so no byte is ever lost or replaced. Stored values are never
+// re-encoded; this is for display only.
+QString ZtToDisplayText(QByteArrayView bytes);
+inline QString ZtToDisplayText(const std::string& bytes)
+{
+    return ZtToDisplayText(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+inline QString ZtToDisplayText(const char* bytes) { return ZtToDisplayText(QByteArrayView(bytes)); }

@@ -1,5 +1,7 @@
 #include "PublishedProperty.h"
 
+#include "Ztutils.h"
+
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QString>
@@ -99,14 +101,6 @@ bool FindOfKind(const QObject* object, const std::string& name, TPublishedKind k
     return FindPublished(object, name, found) && KindOf(found) == kind && found.isWritable();
 }
 
-QString FromUtf8OrLatin1(const std::string& bytes)
-{
-    const QByteArray raw(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QString text = QString::fromUtf8(raw);
-    if (text.toUtf8() != raw)
-        text = QString::fromLatin1(raw);
-    return text;
-}
 
 }  // namespace
 
@@ -143,7 +137,7 @@ bool SetPublishedString(QObject* object, const std::string& name, const std::str
 {
     QMetaProperty property;
     return FindOfKind(object, name, TPublishedKind::String, property) &&
-           property.write(object, QVariant(FromUtf8OrLatin1(value)));
+           property.write(object, QVariant(ZtToDisplayText(value)));
 }
 
 bool SetPublishedInt(QObject* object, const std::string& name, long value)

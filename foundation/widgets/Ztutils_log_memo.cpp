@@ -1,6 +1,7 @@
 #include "Ztutils_log_memo.h"
 
-#include <QStringDecoder>
+#include "Ztutils.h"
+
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -16,11 +17,8 @@ constexpr size_t kMaxShownLineBytes = 4096;
 QString LineText(const std::string& line)
 {
     const bool cut = line.size() > kMaxShownLineBytes;
-    const QByteArrayView bytes(line.data(), static_cast<qsizetype>(cut ? kMaxShownLineBytes : line.size()));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        text = QString::fromLatin1(bytes);
+    QString text =
+        ZtToDisplayText(QByteArrayView(line.data(), static_cast<qsizetype>(cut ? kMaxShownLineBytes : line.size())));
     if (cut)
         text += QChar(0x2026);  // an ellipsis
     return text;

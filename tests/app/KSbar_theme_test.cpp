@@ -135,12 +135,6 @@ TEST_F(ThemeFixture, HeightRuleOnlyForBarObjectsAndPositiveValues)
     EXPECT_EQ(heights, (std::vector<int>{24, 20}));
 }
 
-TEST(ThemeText, InvalidUtf8ReadsAsLatin1)
-{
-    EXPECT_EQ(KSbarTextToQString("caf\xE9"), QString::fromLatin1("caf\xE9"));
-    EXPECT_EQ(KSbarTextToQString("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9"));
-}
-
 }  // namespace
 
 #include "KSbar_theme_test.moc"

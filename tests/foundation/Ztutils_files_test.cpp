@@ -74,4 +74,10 @@ TEST(FilePrimitives, CopyWithOrWithoutReplacing)
     EXPECT_EQ(ReadFile(dir.File("c")), "new");
 }
 
+TEST(DisplayText, InvalidUtf8ReadsAsLatin1)
+{
+    EXPECT_EQ(ZtToDisplayText("caf\xE9"), QString::fromLatin1("caf\xE9"));
+    EXPECT_EQ(ZtToDisplayText("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9"));
+}
+
 }  // namespace
