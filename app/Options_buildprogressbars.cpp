@@ -3,13 +3,12 @@
 
 #include "OptionsFormUnit.h"
 
-#include "Ztutils.h"
-
 #include "ItemFields.h"
 #include "KSbar_gauges.h"
 #include "KSbar_layout.h"
 #include "KSbar_theme.h"
 #include "TOptionControls.h"
+#include "Ztutils.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
