@@ -58,11 +58,11 @@ public:
     void PlayItemSound();
 
     // ---- fields ----
-    HNodeT* Item;             // the item node; not owned
-    KSbarHost* Host;          // the windows; not owned
-    QString GaugeText;        // the gauge text last given to the gauge
-    std::string Name;         // the item's "Name" when the bar was built
-    bool Docked;              // the main window was docked when the bar was built
+    HNodeT* Item;       // the item node; not owned
+    KSbarHost* Host;    // the windows; not owned
+    QString GaugeText;  // the gauge text last given to the gauge
+    std::string Name;   // the item's "Name" when the bar was built
+    bool Docked;        // the main window was docked when the bar was built
 
     // ---- on-screen part (KSbar_screen.cpp, KSbar_themes.cpp) ----
     // A bar's widgets: a panel in the bar area holding the caption label and a gauge.
@@ -70,10 +70,10 @@ public:
     // is released with deleteLater, so a bar may be destroyed from one of its own events.
     QPointer<TPanel> Panel;
     QPointer<TLabel> CaptionLabel;
-    QPointer<TFlowPanel> BarArea;   // the panel's parent, "FlowPanel" of the themes
-    int LastPosition = -2;          // the position of the last update
-    int DefaultFontSize = -1;       // the gauge font's size before the theme
-    int CaptionPosition = 0;        // where the caption sits, fixed when the bar is built
+    QPointer<TFlowPanel> BarArea;  // the panel's parent, "FlowPanel" of the themes
+    int LastPosition = -2;         // the position of the last update
+    int DefaultFontSize = -1;      // the gauge font's size before the theme
+    int CaptionPosition = 0;       // where the caption sits, fixed when the bar is built
     // Failure texts of the theme; the builder shows them once the build is over.
     std::function<void(const QString&)> ReportThemeFailure;
 
@@ -108,8 +108,7 @@ public:
 
     // Applies every entry of the theme, in key order, to the gauge.
     void ApplyTheme(TControl* gauge, const TFieldFile* theme);
-    void ApplyThemeEntry(QObject* object, const std::string& path, const std::string& value,
-                         const std::string& type);
+    void ApplyThemeEntry(QObject* object, const std::string& path, const std::string& value, const std::string& type);
 
     // name + ": " + the value text: the gauge text, or the rounded percentage of the
     // last update for "%".

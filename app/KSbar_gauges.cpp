@@ -51,8 +51,7 @@ template class KSbarGaugeT<TAdvSmoothProgressBar>;
 
 // ---- advanced gauge ---------------------------------------------------------------------
 
-KSbar_AdvProgressBar::KSbar_AdvProgressBar(HNodeT* item, KSbarHost* host, bool docked,
-                                           const KSbarBuildParams& params)
+KSbar_AdvProgressBar::KSbar_AdvProgressBar(HNodeT* item, KSbarHost* host, bool docked, const KSbarBuildParams& params)
     : KSbarGaugeT(item, host, docked)
 {
     Build(params);

@@ -22,7 +22,7 @@ struct KSbarBuildParams {
     int captionPosition = 0;
     int spacingHorz = 0;
     int spacingVert = 0;
-    TMouseDownHandler panelMouseDown;   // mouse-down on the panel and the caption
+    TMouseDownHandler panelMouseDown;  // mouse-down on the panel and the caption
     std::function<void(const QString&)> reportThemeFailure;
 };
 

@@ -45,14 +45,14 @@ KSbarWidths KSbarComputeWidths(int width, bool panelMode, int captionPosition, i
 
 // Inputs of the width computation of the bar area.
 struct KSbarLayoutInput {
-    int areaWidth = 0;       // client width of the bar area
-    int marginLeft = 0;      // inner margins of the bar area
+    int areaWidth = 0;   // client width of the bar area
+    int marginLeft = 0;  // inner margins of the bar area
     int marginRight = 0;
     int sizingMode = 0;
-    int barWidth = 0;        // for the fixed-width modes
-    int barsPerRow = 0;      // for the per-row mode
-    int barCount = 0;        // for the one-row mode
-    int spacingHorz = 0;     // horizontal spacing on each side of a panel
+    int barWidth = 0;     // for the fixed-width modes
+    int barsPerRow = 0;   // for the per-row mode
+    int barCount = 0;     // for the one-row mode
+    int spacingHorz = 0;  // horizontal spacing on each side of a panel
 };
 
 struct KSbarLayoutResult {

@@ -49,8 +49,7 @@ bool KSbar::SetFromClickFraction(float fraction)
     const double maximum = Item->GetInt(ItemKey::ManualMax, 100);
     // Clicks beyond the gauge's ends may store values outside the range, but never
     // outside what an integer holds.
-    const double value = std::clamp((maximum - minimum) * double(fraction) + minimum, double(INT_MIN),
-                                    double(INT_MAX));
+    const double value = std::clamp((maximum - minimum) * double(fraction) + minimum, double(INT_MIN), double(INT_MAX));
     Item->SetInt(ItemKey::ManualCur, static_cast<int>(std::trunc(value)));
     return true;
 }

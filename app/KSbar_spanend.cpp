@@ -24,11 +24,16 @@ enum RolloverMode { kRollSameLength = 1, kRollHour, kRollDay, kRollWeek, kRollMo
 double FixedStep(int mode, double duration)
 {
     switch (mode) {
-    case kRollSameLength: return duration;
-    case kRollHour: return 1.0 / 24.0;
-    case kRollDay: return 1.0;
-    case kRollWeek: return 7.0;
-    default: return 0.0;
+    case kRollSameLength:
+        return duration;
+    case kRollHour:
+        return 1.0 / 24.0;
+    case kRollDay:
+        return 1.0;
+    case kRollWeek:
+        return 7.0;
+    default:
+        return 0.0;
     }
 }
 

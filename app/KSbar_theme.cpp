@@ -107,8 +107,8 @@ QObject* SubObject(QObject* object, const std::string& part, const KSbarThemeObj
 
 }  // namespace
 
-void KSbarApplyThemeEntry(QObject* object, const std::string& path, const std::string& value,
-                          const std::string& type, const KSbarThemeObjects& objects, const KSbarThemeHooks& hooks)
+void KSbarApplyThemeEntry(QObject* object, const std::string& path, const std::string& value, const std::string& type,
+                          const KSbarThemeObjects& objects, const KSbarThemeHooks& hooks)
 {
     if (!object || path.empty() || type.empty())
         return;
@@ -132,7 +132,7 @@ void KSbarApplyThemeEntry(QObject* object, const std::string& path, const std::s
         Set(object, path, kind, value);
     } else if (hooks.report) {
         hooks.report(ZtToDisplayText("Attn; FAILED trying to set " + std::string(KindWord(kind)) + " value for " +
-                                        path + " to " + value + "."));
+                                     path + " to " + value + "."));
     }
     // The caption label follows the bar's height; a font's height is no bar height.
     if (kind == Kind::Int && path == "Height" && hooks.height &&

@@ -30,8 +30,8 @@ struct KSbarThemeHooks {
 // Applies one theme entry to the object: the path is walked from the object through
 // published object properties and the bar's own widgets, the value converted by type
 // ("Bool", "String", "Int", "Int64", "Color"). Only published properties are reached.
-void KSbarApplyThemeEntry(QObject* object, const std::string& path, const std::string& value,
-                          const std::string& type, const KSbarThemeObjects& objects, const KSbarThemeHooks& hooks);
+void KSbarApplyThemeEntry(QObject* object, const std::string& path, const std::string& value, const std::string& type,
+                          const KSbarThemeObjects& objects, const KSbarThemeHooks& hooks);
 
 // Splits a theme key at its last "." into path and type and applies it; keys without a
 // "." (such as "filename") are skipped.

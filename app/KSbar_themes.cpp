@@ -43,8 +43,7 @@ void KSbar::ApplyTheme(TControl* gauge, const TFieldFile* theme)
         KSbarApplyThemeKey(gauge, key, value, objects, hooks);
 }
 
-void KSbar::ApplyThemeEntry(QObject* object, const std::string& path, const std::string& value,
-                            const std::string& type)
+void KSbar::ApplyThemeEntry(QObject* object, const std::string& path, const std::string& value, const std::string& type)
 {
     KSbarApplyThemeEntry(object, path, value, type, ThemeObjects(this), ThemeHooks(this));
 }

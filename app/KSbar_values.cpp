@@ -26,21 +26,26 @@ int DatePosition(TDateTime start, TDateTime end, TDateTime now)
     return static_cast<int>(std::clamp(steps, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
-QString FieldText(const HNodeT* item, const char* key) { return QString::fromUtf8(item->GetString(key, "")); }
+QString FieldText(const HNodeT* item, const char* key)
+{
+    return QString::fromUtf8(item->GetString(key, ""));
+}
 
 }  // namespace
 
 KSbar::KSbar(HNodeT* item, KSbarHost* host, bool docked)
     : Item(item), Host(host), GaugeText(QStringLiteral("_INIT_")), Name(item->GetString(ItemKey::Name, "")),
       Docked(docked)
-{
-}
+{}
 
 KSbar::~KSbar() = default;
 
 void KSbar::SetRange(int, int, const QString&) {}
 
-bool KSbar::SetPositionAndText(int, const QString&) { return false; }
+bool KSbar::SetPositionAndText(int, const QString&)
+{
+    return false;
+}
 
 bool KSbar::StoreGaugeText(const QString& text)
 {
@@ -98,8 +103,8 @@ QString KSbar::DateGaugeText(int mode, TDateTime start, TDateTime end, TDateTime
     const int wordSet = std::max(o.wordSet, 0);
     const auto words = [&](TDateTime from, TDateTime to, const QString& future, const QString& past,
                            const QString& nowText) {
-        return ZtDateSpanToTimeWords(from, to, future, past, maxParts, o.minUnit, o.countSkippedLevels, wordSet,
-                                     true, nowText);
+        return ZtDateSpanToTimeWords(from, to, future, past, maxParts, o.minUnit, o.countSkippedLevels, wordSet, true,
+                                     nowText);
     };
     const auto withDate = [&](QString caption, const char* key, void (KSbarHost::*refresh)(HNodeT*)) {
         if (!o.dateOnGauge)
@@ -112,9 +117,9 @@ QString KSbar::DateGaugeText(int mode, TDateTime start, TDateTime end, TDateTime
     const QString future = o.showRemainingText ? QStringLiteral("remaining") : QString();
     const QString past = o.showRemainingText ? QStringLiteral("past due") : QStringLiteral("past");
     if (now < start && Item->GetInt(ItemKey::OutsideRangeMode, 0) == 0) {
-        return withDate(words(now, start, QStringLiteral("until start"), QStringLiteral("past due"),
-                              QStringLiteral("starting")),
-                        ItemKey::Starts, &KSbarHost::RefreshStartsText);
+        return withDate(
+            words(now, start, QStringLiteral("until start"), QStringLiteral("past due"), QStringLiteral("starting")),
+            ItemKey::Starts, &KSbarHost::RefreshStartsText);
     }
     if (mode == 2)
         return withDate(words(now, end, future, past, QStringLiteral("ending")), ItemKey::Ends,

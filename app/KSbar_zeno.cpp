@@ -12,8 +12,8 @@ constexpr double kNoZenoPoint = 101.0;
 
 QString DisableLink(const char* what)
 {
-    return QStringLiteral("<br/><br/>Click <a href=\"disablezeno\">here</a> to disable future ") +
-           QLatin1String(what) + QStringLiteral(" for this item.");
+    return QStringLiteral("<br/><br/>Click <a href=\"disablezeno\">here</a> to disable future ") + QLatin1String(what) +
+           QStringLiteral(" for this item.");
 }
 
 }  // namespace

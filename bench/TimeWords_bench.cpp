@@ -10,9 +10,8 @@ static void BM_SpanCaption(benchmark::State& state)
     const QString ending = QStringLiteral("ending");
     double to = 44197.5 + 2366064000.0 / 86400.0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            ZtDateSpanToTimeWords(44197.5, to, remaining, pastDue, static_cast<int>(state.range(0)), 0, false, 0, true,
-                                  ending));
+        benchmark::DoNotOptimize(ZtDateSpanToTimeWords(44197.5, to, remaining, pastDue,
+                                                       static_cast<int>(state.range(0)), 0, false, 0, true, ending));
         to += 1.0 / 86400.0;
     }
 }

@@ -17,7 +17,10 @@ bool IsReadableFile(const std::string& path)
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool IsTrimChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsTrimChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Cuts lines off the front of a text exactly as repeated ZT_SplitFirstToken calls at
 // line feeds would (a line feed inside double quotes does not end the line, every line
@@ -81,8 +84,8 @@ void TFieldFile::SetValue(const std::string& key, const std::string& value, bool
         Modified = true;
 }
 
-void TFieldFile::AppendValue(const std::string& key, const std::string& value,
-                             const std::string& separator, bool trackChanges)
+void TFieldFile::AppendValue(const std::string& key, const std::string& value, const std::string& separator,
+                             bool trackChanges)
 {
     // Appending in place keeps a long run of appends to one key linear; the outcome is
     // that of storing old + separator + value with SetValue.

@@ -25,8 +25,7 @@ public:
     void SetValue(const std::string& key, const std::string& value, bool trackChanges);
     // Adds value to the stored one, with the separator between them only when the stored
     // value is not empty; an absent key starts empty.
-    void AppendValue(const std::string& key, const std::string& value, const std::string& separator,
-                     bool trackChanges);
+    void AppendValue(const std::string& key, const std::string& value, const std::string& separator, bool trackChanges);
     // Removes every key; Modified is left alone.
     void Clear();
 

@@ -18,8 +18,8 @@ using ZtFileTime = std::uint64_t;
 
 // One directory entry as a folder search reports it.
 struct ZtFindData {
-    std::string cFileName;          // name without folder
-    bool IsFolder = false;          // a folder, or a symbolic link to one
+    std::string cFileName;  // name without folder
+    bool IsFolder = false;  // a folder, or a symbolic link to one
     ZtFileTime ftLastWriteTime = 0;
 };
 
@@ -57,12 +57,11 @@ public:
 
 class ConfigEntry {
 public:
-    ConfigEntry(const std::string& filePath, const std::string& fileName, const std::string& scanFolder,
-                int labelMode);
+    ConfigEntry(const std::string& filePath, const std::string& fileName, const std::string& scanFolder, int labelMode);
     virtual ~ConfigEntry() = default;
 
-    void SetPathAndName(const std::string& filePath, const std::string& fileName,
-                        const std::string& scanFolder, int labelMode);
+    void SetPathAndName(const std::string& filePath, const std::string& fileName, const std::string& scanFolder,
+                        int labelMode);
     std::string GetFilePath() const { return FilePath; }
     std::string GetLabel() const { return Label; }
 
@@ -147,8 +146,8 @@ public:
         StartClock = ReadClock();
         for (const std::string& folder : ztconfig_detail::SplitList(FolderList)) {
             CurrentFolder = folder;
-            RecursiveFileFinder(this, CurrentFolder, FilePattern, &Filter, Recursive, FoldersOnly, &skipTexts,
-                                latest, earliest, SkipJunkFolders);
+            RecursiveFileFinder(this, CurrentFolder, FilePattern, &Filter, Recursive, FoldersOnly, &skipTexts, latest,
+                                earliest, SkipJunkFolders);
         }
     }
 
@@ -207,9 +206,9 @@ public:
     ZtFileSearchFilter Filter;
     bool ProgressEnabled = false;
     bool Aborted = false;
-    long long LastProgressClock = 0;   // milliseconds of a monotonic clock
+    long long LastProgressClock = 0;  // milliseconds of a monotonic clock
     long long StartClock = 0;
-    int TimeLimitTicks = 0;            // milliseconds; below 1 means no limit
+    int TimeLimitTicks = 0;  // milliseconds; below 1 means no limit
     int MinAgeDays = -1;
     int MaxAgeDays = -1;
     bool SkipJunkFolders = true;
@@ -220,7 +219,6 @@ public:
 protected:
     // Milliseconds of a monotonic clock; replaceable so that time limits can be tested.
     virtual long long ReadClock() const { return ztconfig_detail::ClockMs(); }
-
 };
 
 using ZtConfigEntryManager = ZtConfigManager<ConfigEntry>;

@@ -14,8 +14,8 @@ namespace ztconfig_detail {
 template <class T>
 int WalkFolder(ZtConfigManager<T>* manager, std::string folder, const std::string& pattern,
                const ZtFileSearchFilter* filter, bool recursive, bool foldersOnly,
-               const std::vector<std::string>* skipTexts, ZtFileTime latest, ZtFileTime earliest,
-               bool skipJunkFolders, bool dateTest, bool& isFile, bool& going)
+               const std::vector<std::string>* skipTexts, ZtFileTime latest, ZtFileTime earliest, bool skipJunkFolders,
+               bool dateTest, bool& isFile, bool& going)
 {
     isFile = false;
     if (HoldsAny(folder, skipTexts))
@@ -100,8 +100,7 @@ int RecursiveFileFinder(ZtConfigManager<T>* manager, const std::string& folders,
 }
 
 template <class T>
-T* ZtConfigManager<T>::AddFoundFile(const std::string& folder, const std::string& fileName,
-                                    const ZtFindData* findData)
+T* ZtConfigManager<T>::AddFoundFile(const std::string& folder, const std::string& fileName, const ZtFindData* findData)
 {
     std::string fullPath;
     std::string name = fileName;

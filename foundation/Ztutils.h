@@ -11,14 +11,23 @@
 // True for a non-empty text that does not begin with "/": relative paths, bare command
 // names, web addresses and "\\server" texts are not looked up and count as existing.
 bool ZT_ShouldSkipFileCheck(const char* path);
-inline bool ZT_ShouldSkipFileCheck(const std::string& path) { return ZT_ShouldSkipFileCheck(path.c_str()); }
+inline bool ZT_ShouldSkipFileCheck(const std::string& path)
+{
+    return ZT_ShouldSkipFileCheck(path.c_str());
+}
 // True when ZT_ShouldSkipFileCheck says so, else when the path names something that is not
 // a folder. The empty text gives false.
 bool ZT_FileExists(const char* path);
-inline bool ZT_FileExists(const std::string& path) { return ZT_FileExists(path.c_str()); }
+inline bool ZT_FileExists(const std::string& path)
+{
+    return ZT_FileExists(path.c_str());
+}
 // unlink(2); true when it succeeded.
 bool ZT_UnlinkFile(const char* path);
-inline bool ZT_UnlinkFile(const std::string& path) { return ZT_UnlinkFile(path.c_str()); }
+inline bool ZT_UnlinkFile(const std::string& path)
+{
+    return ZT_UnlinkFile(path.c_str());
+}
 // Appends the source's bytes (only the first maxBytes when 0 < maxBytes < its length) to
 // target, creating it when missing. True when every byte to copy was written; what was
 // appended before a failed write stays.
@@ -34,4 +43,7 @@ inline QString ZtToDisplayText(const std::string& bytes)
 {
     return ZtToDisplayText(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
-inline QString ZtToDisplayText(const char* bytes) { return ZtToDisplayText(QByteArrayView(bytes)); }
+inline QString ZtToDisplayText(const char* bytes)
+{
+    return ZtToDisplayText(QByteArrayView(bytes));
+}

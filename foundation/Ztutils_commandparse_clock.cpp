@@ -63,7 +63,10 @@ TDateTime ZtNow()
     return static_cast<double>(days) + secondOfDay / 86400.0;
 }
 
-void ZtSetClock(std::function<TDateTime()> clock) { ClockOverride() = std::move(clock); }
+void ZtSetClock(std::function<TDateTime()> clock)
+{
+    ClockOverride() = std::move(clock);
+}
 
 ZtCivilDateTime ZtDecodeDateTime(TDateTime value)
 {

@@ -69,7 +69,10 @@ const NamedColor kNamedColors[] = {
     {"clMenuBar", kSystemColor | 30},
 };
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameNameIgnoringCase(const std::string& text, const char* name)
 {
@@ -110,9 +113,9 @@ bool ReadColorNumber(const std::string& text, int& value)
     }
     if (i == text.size())
         return false;
-    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFull
-                                           : static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) +
-                                                 (negative ? 1u : 0u);
+    const std::uint64_t limit =
+        base == 16 ? 0xFFFFFFFFull
+                   : static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1u : 0u);
     std::uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         const int digit = DigitValue(text[i], base);

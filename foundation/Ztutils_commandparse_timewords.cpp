@@ -15,12 +15,9 @@ struct UnitInfo {
 
 // Indexed by unit code, smallest first.
 const UnitInfo kUnits[] = {
-    {1.0, {{"second", "seconds"}, {"sec", "secs"}}, 0},
-    {60.0, {{"minute", "minutes"}, {"min", "mins"}}, 30},
-    {3600.0, {{"hour", "hours"}, {"hr", "hrs"}}, 30},
-    {86400.0, {{"day", "days"}, {"day", "days"}}, 12},
-    {604800.0, {{"week", "weeks"}, {"wk", "wks"}}, 3},
-    {31536000.0, {{"year", "years"}, {"yr", "yrs"}}, 27},
+    {1.0, {{"second", "seconds"}, {"sec", "secs"}}, 0}, {60.0, {{"minute", "minutes"}, {"min", "mins"}}, 30},
+    {3600.0, {{"hour", "hours"}, {"hr", "hrs"}}, 30},   {86400.0, {{"day", "days"}, {"day", "days"}}, 12},
+    {604800.0, {{"week", "weeks"}, {"wk", "wks"}}, 3},  {31536000.0, {{"year", "years"}, {"yr", "yrs"}}, 27},
 };
 constexpr int kUnitCount = 6;
 
@@ -57,8 +54,7 @@ bool Folds(int code, std::int64_t count, const std::int64_t* counts, int maxPart
 
 }  // namespace
 
-QString ZtSecondsToTimeWords(double seconds, int maxParts, int minUnit, bool countSkippedLevels, int wordSet,
-                             bool fold)
+QString ZtSecondsToTimeWords(double seconds, int maxParts, int minUnit, bool countSkippedLevels, int wordSet, bool fold)
 {
     (void)countSkippedLevels;  // accepted for the callers' sake; it changes nothing
     if (!std::isfinite(seconds) || seconds <= 0.0 || maxParts <= 0)

@@ -1,8 +1,8 @@
 #include "Ztutils.h"
 
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
 
 bool ZT_ShouldSkipFileCheck(const char* path)
 {

@@ -15,9 +15,15 @@ bool BeginsWith(const std::string& text, const char* prefix)
 
 }  // namespace
 
-TZTtlog::TZTtlog() { Init(); }
+TZTtlog::TZTtlog()
+{
+    Init();
+}
 
-TZTtlog::~TZTtlog() { Shutdown(); }
+TZTtlog::~TZTtlog()
+{
+    Shutdown();
+}
 
 void TZTtlog::Init()
 {
@@ -115,9 +121,15 @@ bool TZTtlog::ReadExistingFile(bool skipSizeCheck)
     return true;
 }
 
-void TZTtlog::SetMaxFileSize(int bytes) { MaxFileSize = bytes; }
+void TZTtlog::SetMaxFileSize(int bytes)
+{
+    MaxFileSize = bytes;
+}
 
-void TZTtlog::SetTruncateMode(int mode) { TruncateMode = mode; }
+void TZTtlog::SetTruncateMode(int mode)
+{
+    TruncateMode = mode;
+}
 
 void TZTtlog::WriteStartBanner(const std::string& text)
 {
@@ -166,7 +178,10 @@ void TZTtlog::ClearLog()
     AppendMode = append;
 }
 
-void TZTtlog::ForceTruncateCheck() { CheckTruncate(true, 0); }
+void TZTtlog::ForceTruncateCheck()
+{
+    CheckTruncate(true, 0);
+}
 
 void TZTtlog::OnLineRead(const std::string& line, std::int64_t offset)
 {
@@ -187,8 +202,7 @@ void TZTtlog::RecordSessionStart(std::int64_t offset)
 std::string TZTtlog::GetNowText()
 {
     // Formatted by hand: strftime would follow the user's locale once the GUI has set it.
-    static const char* const days[] = {"Saturday", "Sunday",   "Monday", "Tuesday",
-                                       "Wednesday", "Thursday", "Friday"};
+    static const char* const days[] = {"Saturday", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday"};
     static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
     const ZtCivilDateTime c = ZtDecodeDateTime(ZtNow());
@@ -198,7 +212,7 @@ std::string TZTtlog::GetNowText()
     const int weekday = static_cast<int>(((day % 7) + 7) % 7);
     const int hour12 = c.hour % 12 == 0 ? 12 : c.hour % 12;
     char buffer[80];
-    std::snprintf(buffer, sizeof buffer, "%s %s %02d, %04d at %02d:%02d:%02d %s", days[weekday],
-                  months[c.month - 1], c.day, c.year, hour12, c.minute, c.second, c.hour < 12 ? "AM" : "PM");
+    std::snprintf(buffer, sizeof buffer, "%s %s %02d, %04d at %02d:%02d:%02d %s", days[weekday], months[c.month - 1],
+                  c.day, c.year, hour12, c.minute, c.second, c.hour < 12 ? "AM" : "PM");
     return buffer;
 }

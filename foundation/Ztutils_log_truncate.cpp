@@ -111,8 +111,7 @@ bool TZTtlog::CheckTruncate(bool force, int mode)
     return TruncateFile(FileName, cutPoint, dropFirstLine, dropToStartLine);
 }
 
-bool TZTtlog::TruncateFile(const std::string& fileName, std::int64_t cutPoint, bool dropFirstLine,
-                           bool dropToStartLine)
+bool TZTtlog::TruncateFile(const std::string& fileName, std::int64_t cutPoint, bool dropFirstLine, bool dropToStartLine)
 {
     if (fileName.empty())
         return false;
@@ -150,9 +149,8 @@ bool TZTtlog::TruncateFile(const std::string& fileName, std::int64_t cutPoint, b
         ZT_UnlinkFile(scratch);
         return fail();
     }
-    std::int64_t headSize = cutPoint >= 0
-                                ? CopyKeptLines(in, out, cutPoint, dropFirstLine, dropToStartLine, &ReadRawLine)
-                                : -1;
+    std::int64_t headSize =
+        cutPoint >= 0 ? CopyKeptLines(in, out, cutPoint, dropFirstLine, dropToStartLine, &ReadRawLine) : -1;
     const bool readOk = !std::ferror(in);
     std::fclose(in);
     bool writeOk = !std::ferror(out);

@@ -20,15 +20,27 @@ double ZT_StringToDouble(const char* text);
 // ZT_StringToLong of it is above 0.
 bool ZT_StringToBool(const char* text);
 
-inline long ZT_StringToLong(const std::string& text) { return ZT_StringToLong(text.c_str()); }
-inline int ZT_StringToInt(const std::string& text) { return ZT_StringToInt(text.c_str()); }
-inline double ZT_StringToDouble(const std::string& text) { return ZT_StringToDouble(text.c_str()); }
-inline bool ZT_StringToBool(const std::string& text) { return ZT_StringToBool(text.c_str()); }
+inline long ZT_StringToLong(const std::string& text)
+{
+    return ZT_StringToLong(text.c_str());
+}
+inline int ZT_StringToInt(const std::string& text)
+{
+    return ZT_StringToInt(text.c_str());
+}
+inline double ZT_StringToDouble(const std::string& text)
+{
+    return ZT_StringToDouble(text.c_str());
+}
+inline bool ZT_StringToBool(const std::string& text)
+{
+    return ZT_StringToBool(text.c_str());
+}
 
-std::string ZT_IntToString(int value);                    // "%d"
-std::string ZT_ULongToString(unsigned long value);        // "%lu"
-std::string ZT_IntToPaddedString(int value, int width);   // "%0*d"
-std::string ZT_BoolToString(bool value);                  // "true" / "false"
+std::string ZT_IntToString(int value);                   // "%d"
+std::string ZT_ULongToString(unsigned long value);       // "%lu"
+std::string ZT_IntToPaddedString(int value, int width);  // "%0*d"
+std::string ZT_BoolToString(bool value);                 // "true" / "false"
 // Fixed notation with exactly four decimals and "." as the mark ("%.4f" in the C locale).
 std::string ZT_DoubleToString(double value);
 
@@ -50,7 +62,10 @@ bool ZT_SplitLastToken(std::string& text, std::string& item, char delimiter);
 // True when the text begins with two backslashes (a network path, which this system
 // never treats as a local folder).
 bool ZT_IsUncPath(const char* path);
-inline bool ZT_IsUncPath(const std::string& path) { return ZT_IsUncPath(path.c_str()); }
+inline bool ZT_IsUncPath(const std::string& path)
+{
+    return ZT_IsUncPath(path.c_str());
+}
 // A copy in which only A..Z are made lower case; bytes of 128 and above stay.
 std::string ZT_ToLower(const std::string& text);
 // Replaces every occurrence of pattern, continuing after each inserted replacement, and

@@ -12,7 +12,10 @@ bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Reads the atol grammar; the arithmetic is done unsigned so that overflow wraps
 // instead of being undefined.
@@ -112,9 +115,15 @@ bool ZT_StringToBool(const char* text)
     return ZT_StringToLong(text) > 0;
 }
 
-std::string ZT_IntToString(int value) { return std::to_string(value); }
+std::string ZT_IntToString(int value)
+{
+    return std::to_string(value);
+}
 
-std::string ZT_ULongToString(unsigned long value) { return std::to_string(value); }
+std::string ZT_ULongToString(unsigned long value)
+{
+    return std::to_string(value);
+}
 
 std::string ZT_IntToPaddedString(int value, int width)
 {
@@ -130,7 +139,10 @@ std::string ZT_IntToPaddedString(int value, int width)
     return sign + digits;
 }
 
-std::string ZT_BoolToString(bool value) { return value ? "true" : "false"; }
+std::string ZT_BoolToString(bool value)
+{
+    return value ? "true" : "false";
+}
 
 std::string ZT_DoubleToString(double value)
 {

@@ -1,7 +1,10 @@
 #include "Ztutils_mini.h"
 
 namespace {
-bool IsTrimChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsTrimChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 }  // namespace
 
 void ZT_Trim(std::string& text)

@@ -44,12 +44,18 @@ bool ZT_LaunchFileReplaceEnvVars(std::string& text);
 // A text without "%" comes back unchanged; else environment variables (names matched
 // ignoring case, unknown ones left as they are) and then ZT_LaunchFileReplaceEnvVars.
 std::string ZT_ExpandPathVariables(const char* text);
-inline std::string ZT_ExpandPathVariables(const std::string& text) { return ZT_ExpandPathVariables(text.c_str()); }
+inline std::string ZT_ExpandPathVariables(const std::string& text)
+{
+    return ZT_ExpandPathVariables(text.c_str());
+}
 
 // ---- files and folders ------------------------------------------------------------------
 // False for a "\\server" text; else whether the path names a folder.
 bool ZT_FolderExists(const char* path);
-inline bool ZT_FolderExists(const std::string& path) { return ZT_FolderExists(path.c_str()); }
+inline bool ZT_FolderExists(const std::string& path)
+{
+    return ZT_FolderExists(path.c_str());
+}
 // Copies the file, replacing an existing target.
 bool ZT_CopyFile(const std::string& existing, const std::string& newName);
 // Deletes the file (not a folder).
@@ -74,15 +80,15 @@ bool ZT_LoadTextFile(std::string& text, const std::string& fileName);
 // Chooses the data folder from ConfigDir.ini (else ConfigDir_Default.ini) in baseFolder
 // (empty: the program folder), keys "PORTABLE" and "CONFIGDIR". folder always ends with
 // "/". True when the chosen folder passed the writability test.
-bool ZT_GetConfigDirectory(std::string baseFolder, std::string& folder, bool create,
-                           const std::string& programName, const std::string& subPath, bool& portable);
+bool ZT_GetConfigDirectory(std::string baseFolder, std::string& folder, bool create, const std::string& programName,
+                           const std::string& subPath, bool& portable);
 // The value of the first line whose key equals key exactly; false when there is none or
 // the file cannot be read.
 bool ZT_ReadConfigDirValue(const std::string& file, const std::string& key, std::string& value);
 // Copies sourceFolder/fileName (empty sourceFolder: the program folder) into configFolder
 // when the source exists, the target does not, and the two folders differ as texts.
-bool ZT_EnsureFileInConfigDirectory(std::string sourceFolder, const std::string& fileName,
-                                    std::string configFolder, bool create);
+bool ZT_EnsureFileInConfigDirectory(std::string sourceFolder, const std::string& fileName, std::string configFolder,
+                                    bool create);
 // Makes configFolder/subfolder; when newly made and sourceFolder/subfolder exists, copies
 // its contents in.
 bool ZT_EnsureSubfolderInConfigDirectory(const std::string& subfolder, const std::string& configFolder,

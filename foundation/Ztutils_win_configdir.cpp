@@ -5,13 +5,13 @@
 #include "Ztutils_mini.h"
 #include "Ztutils_win.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <dirent.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,8 +28,8 @@ std::string DocumentsDefault(const std::string& subPath)
 }
 
 // The CONFIGDIR value turned into a folder; "" leaves the default in place.
-std::string ResolveConfigDir(const std::string& raw, const std::string& baseFolder,
-                             const std::string& programName, const std::string& subPath)
+std::string ResolveConfigDir(const std::string& raw, const std::string& baseFolder, const std::string& programName,
+                             const std::string& subPath)
 {
     std::string folder = raw;
     if (folder.find('%') != std::string::npos)
@@ -90,8 +90,8 @@ bool ZT_ReadConfigDirValue(const std::string& file, const std::string& key, std:
     return found;
 }
 
-bool ZT_GetConfigDirectory(std::string baseFolder, std::string& folder, bool create,
-                           const std::string& programName, const std::string& subPath, bool& portable)
+bool ZT_GetConfigDirectory(std::string baseFolder, std::string& folder, bool create, const std::string& programName,
+                           const std::string& subPath, bool& portable)
 {
     if (baseFolder.empty())
         baseFolder = ZT_GetAppDirectory(nullptr);
@@ -106,8 +106,7 @@ bool ZT_GetConfigDirectory(std::string baseFolder, std::string& folder, bool cre
     if (ZT_ReadConfigDirValue(file, "PORTABLE", value) && value != "false" && value != "FALSE")
         portable = true;
 
-    const std::string defaultFolder =
-        !portable && ZT_OSIsVistaOrLater() ? DocumentsDefault(subPath) : baseFolder;
+    const std::string defaultFolder = !portable && ZT_OSIsVistaOrLater() ? DocumentsDefault(subPath) : baseFolder;
     folder = defaultFolder;
 
     if (ZT_ReadConfigDirValue(file, "CONFIGDIR", value)) {
@@ -128,8 +127,8 @@ bool ZT_GetConfigDirectory(std::string baseFolder, std::string& folder, bool cre
     return ZT_IsFolderWritable(folder);
 }
 
-bool ZT_EnsureFileInConfigDirectory(std::string sourceFolder, const std::string& fileName,
-                                    std::string configFolder, bool create)
+bool ZT_EnsureFileInConfigDirectory(std::string sourceFolder, const std::string& fileName, std::string configFolder,
+                                    bool create)
 {
     if (sourceFolder.empty())
         sourceFolder = ZT_GetAppDirectory(nullptr);

@@ -2,11 +2,11 @@
 #include "Ztutils_mini.h"
 #include "Ztutils_win.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <fstream>
 
 namespace {
 

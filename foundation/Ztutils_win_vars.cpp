@@ -6,9 +6,9 @@
 
 #include <QStandardPaths>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -129,16 +129,33 @@ std::string ZT_GetSpecialFolderPath(int csidl, const std::string& defaultValue)
 {
     std::string path;
     switch (csidl) {
-    case ZT_FOLDER_DOCUMENTS: path = QtLocation(QStandardPaths::DocumentsLocation); break;
-    case ZT_FOLDER_PICTURES: path = QtLocation(QStandardPaths::PicturesLocation); break;
-    case ZT_FOLDER_STARTMENU: path = QtLocation(QStandardPaths::ApplicationsLocation); break;
-    case ZT_FOLDER_APPDATA: path = XdgFolder("XDG_CONFIG_HOME", "/.config"); break;
-    case ZT_FOLDER_COMMONAPPDATA: path = XdgFolder("XDG_DATA_HOME", "/.local/share"); break;
-    case ZT_FOLDER_PROFILE: path = Env("HOME"); break;
-    case ZT_FOLDER_SYSTEM: path = "/usr/bin"; break;
+    case ZT_FOLDER_DOCUMENTS:
+        path = QtLocation(QStandardPaths::DocumentsLocation);
+        break;
+    case ZT_FOLDER_PICTURES:
+        path = QtLocation(QStandardPaths::PicturesLocation);
+        break;
+    case ZT_FOLDER_STARTMENU:
+        path = QtLocation(QStandardPaths::ApplicationsLocation);
+        break;
+    case ZT_FOLDER_APPDATA:
+        path = XdgFolder("XDG_CONFIG_HOME", "/.config");
+        break;
+    case ZT_FOLDER_COMMONAPPDATA:
+        path = XdgFolder("XDG_DATA_HOME", "/.local/share");
+        break;
+    case ZT_FOLDER_PROFILE:
+        path = Env("HOME");
+        break;
+    case ZT_FOLDER_SYSTEM:
+        path = "/usr/bin";
+        break;
     case ZT_FOLDER_PROGRAMFILES:
-    case ZT_FOLDER_PROGRAMFILESX86: path = "/opt"; break;
-    default: break;
+    case ZT_FOLDER_PROGRAMFILESX86:
+        path = "/opt";
+        break;
+    default:
+        break;
     }
     ZT_RemoveTrailingSlash(path);
     return path.empty() ? defaultValue : path;

@@ -5,11 +5,11 @@
 
 #include <tinyxml.h>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <new>
 #include <vector>
 
 namespace {

@@ -1,10 +1,10 @@
 #include "Hnodes_xml_save.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace hnodes_xml {
 

@@ -125,13 +125,12 @@ void PrintValues(XmlPrinter& printer, const HNodeT* node, bool typeAsValue, bool
 struct Frame {
     const HNodeT* node;
     const HNodeT* nextChild;
-    bool opened;          // the node wrote an element of its own
-    SectionChain chain;   // for the node's children
+    bool opened;         // the node wrote an element of its own
+    SectionChain chain;  // for the node's children
 };
 
 // Opens the node's element (or not, see the rules) and returns its frame.
-Frame Enter(XmlPrinter& printer, const HNodeT* node, bool writeThis, bool flattenSections,
-            const SectionChain& chain)
+Frame Enter(XmlPrinter& printer, const HNodeT* node, bool writeThis, bool flattenSections, const SectionChain& chain)
 {
     Frame frame{node, node->FirstChild(), false, {}};
     if (!writeThis)

@@ -4,9 +4,9 @@
 
 #include <QColor>
 #include <QFontMetrics>
-#include <QRegion>
 #include <QPainterPath>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 

@@ -101,7 +101,6 @@ bool FindOfKind(const QObject* object, const std::string& name, TPublishedKind k
     return FindPublished(object, name, found) && KindOf(found) == kind && found.isWritable();
 }
 
-
 }  // namespace
 
 TPublishedKind PublishedPropertyKind(const QObject* object, const std::string& name)
@@ -181,8 +180,7 @@ QVariant GetPublishedValue(const QObject* object, const std::string& name)
 bool SetPublishedValue(QObject* object, const std::string& name, const QVariant& value)
 {
     QMetaProperty property;
-    if (!FindPublished(object, name, property) || !property.isWritable() ||
-        KindOf(property) == TPublishedKind::Object)
+    if (!FindPublished(object, name, property) || !property.isWritable() || KindOf(property) == TPublishedKind::Object)
         return false;
     QVariant converted = value;
     if (property.isEnumType()) {

@@ -7,8 +7,8 @@
 
 TAdvProgressBar::TAdvProgressBar(QWidget* parent)
     : TControl(parent),
-      borderColor_(KRgbToColor(150, 156, 164)),
-      levelColor_{KRgbToColor(102, 187, 106), KRgbToColor(255, 183, 77), KRgbToColor(239, 83, 80)},
+      borderColor_(KRgbToColor(150, 156, 164)), levelColor_{KRgbToColor(102, 187, 106), KRgbToColor(255, 183, 77),
+                                                            KRgbToColor(239, 83, 80)},
       levelColorTo_{KRgbToColor(46, 125, 50), KRgbToColor(239, 108, 0), KRgbToColor(183, 28, 28)}
 {
     SetColor(KRgbToColor(242, 243, 245));

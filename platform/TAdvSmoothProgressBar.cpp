@@ -57,9 +57,7 @@ QColor AverageColor(const TSmoothFill& fill)
 TSmoothFill::TSmoothFill(QObject* parent) : QObject(parent) {}
 
 TAdvSmoothProgressBarAppearance::TAdvSmoothProgressBarAppearance(QObject* parent)
-    : QObject(parent),
-      font_(new TFont(this)),
-      backGroundFill_(new TSmoothFill(this)),
+    : QObject(parent), font_(new TFont(this)), backGroundFill_(new TSmoothFill(this)),
       progressFill_(new TSmoothFill(this))
 {
     backGroundFill_->SetColor(KRgbToColor(245, 247, 250));
@@ -68,8 +66,8 @@ TAdvSmoothProgressBarAppearance::TAdvSmoothProgressBarAppearance(QObject* parent
     progressFill_->SetColor(KRgbToColor(120, 190, 250));
     progressFill_->SetColorTo(KRgbToColor(30, 110, 200));
     progressFill_->SetBorderColor(KRgbToColor(25, 90, 170));
-    for (QObject* part : {static_cast<QObject*>(font_), static_cast<QObject*>(backGroundFill_),
-                          static_cast<QObject*>(progressFill_)})
+    for (QObject* part :
+         {static_cast<QObject*>(font_), static_cast<QObject*>(backGroundFill_), static_cast<QObject*>(progressFill_)})
         connect(part, SIGNAL(Changed()), this, SIGNAL(Changed()));
 }
 
@@ -106,9 +104,18 @@ TAdvSmoothProgressBar::TAdvSmoothProgressBar(QWidget* parent)
     resize(150, 18);
 }
 
-void TAdvSmoothProgressBar::SetMinimum(double value) { Assign(minimum_, value); }
-void TAdvSmoothProgressBar::SetMaximum(double value) { Assign(maximum_, value); }
-void TAdvSmoothProgressBar::SetPosition(double value) { Assign(position_, value); }
+void TAdvSmoothProgressBar::SetMinimum(double value)
+{
+    Assign(minimum_, value);
+}
+void TAdvSmoothProgressBar::SetMaximum(double value)
+{
+    Assign(maximum_, value);
+}
+void TAdvSmoothProgressBar::SetPosition(double value)
+{
+    Assign(position_, value);
+}
 
 void TAdvSmoothProgressBar::Assign(double& field, double value)
 {
@@ -118,8 +125,8 @@ void TAdvSmoothProgressBar::Assign(double& field, double value)
 
 QString TAdvSmoothProgressBar::DisplayText() const
 {
-    return KSmoothProgressText(minimum_, maximum_, position_, appearance_->ValueFormat(),
-                               appearance_->ValueVisible(), appearance_->ValueType());
+    return KSmoothProgressText(minimum_, maximum_, position_, appearance_->ValueFormat(), appearance_->ValueVisible(),
+                               appearance_->ValueType());
 }
 
 QSize TAdvSmoothProgressBar::sizeHint() const
@@ -169,6 +176,6 @@ void TAdvSmoothProgressBar::paintEvent(QPaintEvent*)
     KStrokeRounded(painter, outer, background.Rounding(), KColorToQColor(background.BorderColor()), inset);
 
     painter.setFont(font());
-    KPaintCentredText(painter, rect().adjusted(4, 0, -4, 0), DisplayText(), appearance_->Font()->PaintColor(),
-                      filled, AverageColor(progress));
+    KPaintCentredText(painter, rect().adjusted(4, 0, -4, 0), DisplayText(), appearance_->Font()->PaintColor(), filled,
+                      AverageColor(progress));
 }

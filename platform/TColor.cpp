@@ -13,12 +13,12 @@ struct SystemColorRole {
 // System colour indexes that have a palette counterpart; any other index paints like
 // a window background.
 constexpr SystemColorRole kSystemRoles[] = {
-    {2, QPalette::Highlight},        {3, QPalette::Mid},          {5, QPalette::Base},
-    {6, QPalette::WindowText},       {7, QPalette::WindowText},   {8, QPalette::Text},
-    {9, QPalette::HighlightedText},  {13, QPalette::Highlight},   {14, QPalette::HighlightedText},
-    {15, QPalette::Button},          {16, QPalette::Dark},        {17, QPalette::PlaceholderText},
-    {18, QPalette::ButtonText},      {20, QPalette::Light},       {21, QPalette::Shadow},
-    {22, QPalette::Midlight},        {23, QPalette::ToolTipText}, {24, QPalette::ToolTipBase},
+    {2, QPalette::Highlight},       {3, QPalette::Mid},          {5, QPalette::Base},
+    {6, QPalette::WindowText},      {7, QPalette::WindowText},   {8, QPalette::Text},
+    {9, QPalette::HighlightedText}, {13, QPalette::Highlight},   {14, QPalette::HighlightedText},
+    {15, QPalette::Button},         {16, QPalette::Dark},        {17, QPalette::PlaceholderText},
+    {18, QPalette::ButtonText},     {20, QPalette::Light},       {21, QPalette::Shadow},
+    {22, QPalette::Midlight},       {23, QPalette::ToolTipText}, {24, QPalette::ToolTipBase},
 };
 
 }  // namespace

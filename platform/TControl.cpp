@@ -8,13 +8,18 @@
 
 namespace {
 
-int ClampExtent(int value) { return std::clamp(value, 0, kControlMaxExtent); }
-int ClampPosition(int value) { return std::clamp(value, -kControlMaxExtent, kControlMaxExtent); }
+int ClampExtent(int value)
+{
+    return std::clamp(value, 0, kControlMaxExtent);
+}
+int ClampPosition(int value)
+{
+    return std::clamp(value, -kControlMaxExtent, kControlMaxExtent);
+}
 
 }  // namespace
 
-TControl::TControl(QWidget* parent)
-    : QWidget(parent), margins_(new TMargins(this, 3)), font_(new TFont(this))
+TControl::TControl(QWidget* parent) : QWidget(parent), margins_(new TMargins(this, 3)), font_(new TFont(this))
 {
     connect(margins_, &TMargins::Changed, this, [this] {
         if (alignWithMargins_)

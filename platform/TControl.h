@@ -18,8 +18,8 @@ class TControl;
 
 // Mouse handlers get the control, the button that went down (Qt::NoButton for
 // moves), the buttons held after the event and the position in the control.
-using TMouseDownHandler = std::function<void(TControl* sender, Qt::MouseButton button, Qt::MouseButtons buttons,
-                                             int x, int y)>;
+using TMouseDownHandler =
+    std::function<void(TControl* sender, Qt::MouseButton button, Qt::MouseButtons buttons, int x, int y)>;
 using TMouseMoveHandler = std::function<void(TControl* sender, Qt::MouseButtons buttons, int x, int y)>;
 
 // Sizes and positions are kept within these bounds so that layout sums never overflow.

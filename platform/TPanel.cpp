@@ -89,11 +89,10 @@ void TPanel::PlaceChildren()
     // Left, top, width and height of what is still free; each aligned child takes
     // its strip (plus its margins) from one side, alClient children take the rest.
     const QRect area = ClientArea();
-    long long left = area.x(), top = area.y(), width = std::max(0, area.width()),
-              height = std::max(0, area.height());
+    long long left = area.x(), top = area.y(), width = std::max(0, area.width()), height = std::max(0, area.height());
     const QList<QWidget*> children = ChildControls();
-    for (TControl::TAlign pass : {TControl::alTop, TControl::alBottom, TControl::alLeft, TControl::alRight,
-                                  TControl::alClient}) {
+    for (TControl::TAlign pass :
+         {TControl::alTop, TControl::alBottom, TControl::alLeft, TControl::alRight, TControl::alClient}) {
         for (QWidget* child : children) {
             if (AlignOf(child) != pass || !child->isVisibleTo(this))
                 continue;

@@ -54,16 +54,21 @@ TZTtlog_Memo::TZTtlog_Memo()
 
 TZTtlog_Memo::~TZTtlog_Memo() = default;
 
-void TZTtlog_Memo::ClearLog() { TZTtlog::ClearLog(); }
+void TZTtlog_Memo::ClearLog()
+{
+    TZTtlog::ClearLog();
+}
 
-void TZTtlog_Memo::ForceTruncateCheck() { TZTtlog::ForceTruncateCheck(); }
+void TZTtlog_Memo::ForceTruncateCheck()
+{
+    TZTtlog::ForceTruncateCheck();
+}
 
 void TZTtlog_Memo::BeginMirrorUpdate()
 {
     Gathering_ = true;
-    ForEachMirror(MemoMirror, RichEditMirror, [](QAbstractScrollArea* edit, QTextDocument*) {
-        edit->viewport()->setUpdatesEnabled(false);
-    });
+    ForEachMirror(MemoMirror, RichEditMirror,
+                  [](QAbstractScrollArea* edit, QTextDocument*) { edit->viewport()->setUpdatesEnabled(false); });
 }
 
 void TZTtlog_Memo::MirrorLine(const std::string& text, bool)
@@ -94,8 +99,7 @@ void TZTtlog_Memo::EndMirrorUpdate()
 
 void TZTtlog_Memo::ClearMirror()
 {
-    ForEachMirror(MemoMirror, RichEditMirror,
-                  [](QAbstractScrollArea*, QTextDocument* document) { document->clear(); });
+    ForEachMirror(MemoMirror, RichEditMirror, [](QAbstractScrollArea*, QTextDocument* document) { document->clear(); });
 }
 
 void TZTtlog_Memo::DetachMirror()

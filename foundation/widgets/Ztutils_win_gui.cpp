@@ -123,8 +123,14 @@ void Ztb_KeepFormOnDesktop(QWidget* form)
         form->move(kept.topLeft());
 }
 
-void ztb_StopAppWindowFromAppearingOnTaskbar() { ZtX11SetSkipTaskbar(true); }
+void ztb_StopAppWindowFromAppearingOnTaskbar()
+{
+    ZtX11SetSkipTaskbar(true);
+}
 
-void ztb_UnStopAppWindowFromAppearingOnTaskbar() { ZtX11SetSkipTaskbar(false); }
+void ztb_UnStopAppWindowFromAppearingOnTaskbar()
+{
+    ZtX11SetSkipTaskbar(false);
+}
 
 void ZT_InitCommonControlsProgress() {}

@@ -59,8 +59,9 @@ TEST_F(RenderFixture, SampleBarsWithEveryTheme)
             QCoreApplication::processEvents();
             std::string name = entry->Label;
             std::replace(name.begin(), name.end(), '\\', '_');
-            const QString file = folder + QStringLiteral("/bars_%1_%2.png")
-                                              .arg(QString::fromStdString(name), docked ? "docked" : "floating");
+            const QString file =
+                folder +
+                QStringLiteral("/bars_%1_%2.png").arg(QString::fromStdString(name), docked ? "docked" : "floating");
             const QImage image = area.grab().toImage();
             EXPECT_TRUE(image.save(file)) << file.toStdString();
             EXPECT_GT(image.height(), 20);

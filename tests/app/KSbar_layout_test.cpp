@@ -34,8 +34,8 @@ TEST(BarGeometry, WidthsOfOneBar)
     const Case cases[] = {
         {300, true, kCaptionLeft, 80, 300, 220},
         {300, true, kCaptionAbove, 80, 300, 300},
-        {50, true, kCaptionRight, 80, 50, 8},         // the gauge keeps 8 pixels
-        {100, false, kCaptionLeft, 60, 160, 100},     // gauge mode: the panel grows
+        {50, true, kCaptionRight, 80, 50, 8},      // the gauge keeps 8 pixels
+        {100, false, kCaptionLeft, 60, 160, 100},  // gauge mode: the panel grows
         {100, false, kCaptionBelow, 60, 100, 100},
         {3, true, kCaptionAbove, 0, 8, 8},
         {INT_MAX, false, kCaptionLeft, INT_MAX, kKSbarMaximumWidth, kKSbarMaximumWidth},

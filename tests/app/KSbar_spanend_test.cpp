@@ -32,11 +32,21 @@ void NaiveRoll(int mode, TDateTime now, TDateTime& start, TDateTime& end)
         }
         start = now;
         switch (mode) {
-        case 2: end = end + 1.0 / 24.0; break;
-        case 3: end = end + 1.0; break;
-        case 4: end = end + 7.0; break;
-        case 5: end = ZtIncMonth(end, 1); break;
-        default: end = ZtIncYear(end, 1); break;
+        case 2:
+            end = end + 1.0 / 24.0;
+            break;
+        case 3:
+            end = end + 1.0;
+            break;
+        case 4:
+            end = end + 7.0;
+            break;
+        case 5:
+            end = ZtIncMonth(end, 1);
+            break;
+        default:
+            end = ZtIncYear(end, 1);
+            break;
         }
     }
 }
@@ -87,8 +97,8 @@ TEST(KSbarSpanEnd, HandledSpansRollOverAsTheModeSays)
         const double end = ZtStringToDateTime(f.item->GetString(ItemKey::DateEnd, "x"));
         EXPECT_NEAR(start, c.expected.start < 0 ? c.now : c.expected.start, 1e-9) << c.mode << " " << c.now;
         EXPECT_NEAR(end, c.expected.end, 1e-9) << c.mode << " " << c.now;
-        EXPECT_EQ(host.calls, (Calls{"LaunchItemCommand", "RefreshEndsText", "RefreshStartsText",
-                                     "ItemChangedBySpanEnd"}))
+        EXPECT_EQ(host.calls,
+                  (Calls{"LaunchItemCommand", "RefreshEndsText", "RefreshStartsText", "ItemChangedBySpanEnd"}))
             << c.mode;
     }
 }
@@ -156,8 +166,8 @@ int AlarmsOver(ItemFixture& f, KSbarRecorder& host, std::initializer_list<TDateT
 
 TEST(KSbarSpanEnd, RollingSpanAlarmsOncePerSpanAndFixedSpanOnce)
 {
-    const auto times = {At(2021, 3, 1, 12), At(2021, 3, 2, 1), At(2021, 3, 2, 2), At(2021, 3, 2, 12),
-                        At(2021, 3, 3, 1),  At(2021, 3, 3, 2)};
+    const auto times = {At(2021, 3, 1, 12), At(2021, 3, 2, 1), At(2021, 3, 2, 2),
+                        At(2021, 3, 2, 12), At(2021, 3, 3, 1), At(2021, 3, 3, 2)};
     for (const int mode : {0, 3}) {
         ItemFixture f;
         f.SetDates(At(2021, 3, 1), At(2021, 3, 2));
@@ -190,11 +200,14 @@ TEST(KSbarSpanEnd, RolloverMatchesTheStepwiseLoopWhereThatIsQuick)
 {
     const TDateTime now = At(2021, 3, 14, 15, 9) + 0.3 / 86400;
     const Span spans[] = {
-        {At(2021, 3, 1, 10), At(2021, 3, 1, 11)}, {At(2020, 1, 31, 8), At(2020, 1, 31, 9)},
-        {At(2019, 8, 31, 23), At(2019, 8, 31, 23)}, {At(2021, 3, 14, 15, 9), At(2021, 3, 14, 15, 9)},
-        {At(2016, 2, 29, 6), At(2016, 2, 29, 12)},  {At(1999, 12, 31), At(2000, 12, 31)},
+        {At(2021, 3, 1, 10), At(2021, 3, 1, 11)},
+        {At(2020, 1, 31, 8), At(2020, 1, 31, 9)},
+        {At(2019, 8, 31, 23), At(2019, 8, 31, 23)},
+        {At(2021, 3, 14, 15, 9), At(2021, 3, 14, 15, 9)},
+        {At(2016, 2, 29, 6), At(2016, 2, 29, 12)},
+        {At(1999, 12, 31), At(2000, 12, 31)},
         {At(2021, 3, 10), At(2021, 3, 10)},  // 420,000 steps of the shortest span
-        {0, 0},  // the date that text without a number reads as
+        {0, 0},                              // the date that text without a number reads as
     };
     for (int mode = 1; mode <= 6; ++mode) {
         for (const Span& s : spans) {
@@ -226,13 +239,8 @@ TEST(KSbarSpanEnd, RolloverEndsForDatesThatWouldHangTheLoop)
     const Case cases[] = {
         {1, {0, 0}},          // 4.4 billion steps of the shortest span
         {1, {-1e15, -1e15}},  // a step no longer changes a date this large
-        {2, {-1e15, -1e15}},
-        {3, {-1e12, -1e12}},
-        {1, {-inf, -inf}},
-        {3, {0, -inf}},
-        {5, {0, -inf}},
-        {6, {-1e300, -1e300}},
-        {1, {0, nan}},
+        {2, {-1e15, -1e15}}, {3, {-1e12, -1e12}},   {1, {-inf, -inf}}, {3, {0, -inf}},
+        {5, {0, -inf}},      {6, {-1e300, -1e300}}, {1, {0, nan}},
     };
     for (const Case& c : cases) {
         const Span got = Rolled(c.mode, now, c.old);

@@ -95,16 +95,14 @@ TEST_F(ThemeFixture, SetsPublishedPropertiesByKind)
 TEST_F(ThemeFixture, FailureMessagesAndSilentDrops)
 {
     const std::pair<const char*, const char*> entries[] = {
-        {"Font.Bold.Bool", "TRUE"},      // Font is an object, Bold no property of it
-        {"Nothing.Size.Int", "3"},       // no such sub-object
-        {"Format.Int", "3"},             // wrong kind
-        {"objectName.String", "x"},      // Qt's own properties are not published
-        {"Missing.Color", "clRed"},
-        {"Level1Perc.Int64", "5"},
-        {"Level1Perc.String", "a.b"},
-        {"Color.Color", "lime"},         // not a colour: dropped without a message
-        {"Barclass.Type", "Smooth"},     // not a value type: nothing
-        {"filename", "/x/y.bartheme"},   // no "."
+        {"Font.Bold.Bool", "TRUE"},  // Font is an object, Bold no property of it
+        {"Nothing.Size.Int", "3"},   // no such sub-object
+        {"Format.Int", "3"},         // wrong kind
+        {"objectName.String", "x"},  // Qt's own properties are not published
+        {"Missing.Color", "clRed"},    {"Level1Perc.Int64", "5"},
+        {"Level1Perc.String", "a.b"},  {"Color.Color", "lime"},  // not a colour: dropped without a message
+        {"Barclass.Type", "Smooth"},                             // not a value type: nothing
+        {"filename", "/x/y.bartheme"},                           // no "."
         {"Level1Perc.", "4"},
     };
     for (const auto& [key, value] : entries)
@@ -128,8 +126,8 @@ TEST_F(ThemeFixture, HeightRuleOnlyForBarObjectsAndPositiveValues)
     Apply("Height.Int", "24");
     Apply("Label.Height.Int", "20");
     Apply("Panel.Height.Int", "0");
-    Apply("Font.Height.Int", "-11");        // a font's height is no bar height
-    Apply("FlowPanel.Height.Int", "40");   // nor is the bar area's
+    Apply("Font.Height.Int", "-11");      // a font's height is no bar height
+    Apply("FlowPanel.Height.Int", "40");  // nor is the bar area's
     Apply("Height.Int64", "30");
     EXPECT_EQ(gauge.Height, 24);
     EXPECT_EQ(heights, (std::vector<int>{24, 20}));

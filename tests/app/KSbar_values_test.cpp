@@ -86,13 +86,10 @@ TEST(KSbarValues, DatePositionIsTheElapsedShareInTwoThousandSteps)
     const std::string t0 = ZtDateTimeToString(kT0);
     const std::string t4 = ZtDateTimeToString(kT0 + 4);
     const Case cases[] = {
-        {t0, t4, 1.0, 500},
-        {t0, t4, -3.0, 0},
-        {t0, t4, 9.0, 2000},
-        {t0, t0, -0.25, 0},      // zero-length span is measured against one day
-        {"0", "1e-300", 0.0, 2000},  // a quotient far beyond any integer
-        {"1e300", "1.5e300", 0.0, 0},
-        {"-1e300", "1e300", 0.0, 1000},
+        {t0, t4, 1.0, 500},           {t0, t4, -3.0, 0},
+        {t0, t4, 9.0, 2000},          {t0, t0, -0.25, 0},  // zero-length span is measured against one day
+        {"0", "1e-300", 0.0, 2000},                        // a quotient far beyond any integer
+        {"1e300", "1.5e300", 0.0, 0}, {"-1e300", "1e300", 0.0, 1000},
     };
     for (const Case& c : cases) {
         FixedClock clock(kT0 + c.now);
@@ -113,15 +110,12 @@ TEST(KSbarValues, DateIsActiveFollowsTheSpan)
 {
     struct Case {
         double now;
-        bool before;  // "DateIsActive" before the update
+        bool before;        // "DateIsActive" before the update
         const char* after;  // text of the field after it; nullptr = absent
     };
     const Case cases[] = {
         {-1.0, false, nullptr},  // before the start nothing is written
-        {0.0, false, "true"},
-        {2.0, false, "true"},
-        {4.0, true, "false"},
-        {5.0, false, "false"},
+        {0.0, false, "true"},   {2.0, false, "true"}, {4.0, true, "false"}, {5.0, false, "false"},
     };
     for (const Case& c : cases) {
         FixedClock clock(kT0 + c.now);

@@ -45,9 +45,9 @@ TEST(KSbarZeno, CheckRaisesAlertsOnlyWhenAPointIsReached)
         {0, 2000, 1000, true, false, nullptr, false, 50.0},
         {5, 5, 5, true, true, nullptr, false, 50.0},
         {0, 2000, 2001, true, true, nullptr, false, 50.0},
-        {0, 2000, 600, true, true, "101", false, 65.0},   // chain restarts silently
-        {0, 2000, 1980, true, true, "101", false, 101.0}, // 99 %: no restart
-        {0, 2000, 2000, true, true, "99", false, 101.0},  // the last step shows nothing
+        {0, 2000, 600, true, true, "101", false, 65.0},    // chain restarts silently
+        {0, 2000, 1980, true, true, "101", false, 101.0},  // 99 %: no restart
+        {0, 2000, 2000, true, true, "99", false, 101.0},   // the last step shows nothing
         {INT_MIN, INT_MAX, 0, true, true, nullptr, true, 75.0},
     };
     for (const Case& c : cases) {
@@ -73,8 +73,10 @@ TEST(KSbarZeno, AlertTexts)
     FixedClock clock(kT0 + 2);
     KSbar bar(f.item, &f.host, false);
     bar.CheckZeno(0, 2000, 1000);
-    EXPECT_EQ(f.host.lastAlert, kZenoHeading + QStringLiteral("2 days remaining for event.<br/>1 day until next zeno "
-                                                              "alert.") + kZenoLink);
+    EXPECT_EQ(f.host.lastAlert, kZenoHeading +
+                                    QStringLiteral("2 days remaining for event.<br/>1 day until next zeno "
+                                                   "alert.") +
+                                    kZenoLink);
 
     bar.RaiseEndAlarm();
     EXPECT_EQ(f.host.lastAlert,
@@ -94,7 +96,7 @@ TEST(KSbarZeno, PointsWithinTheCutoffAreLeftOut)
     const Case cases[] = {
         {60, 75, "2 days remaining for event.<br/>1 day until next zeno alert."},
         {86400 + 1, 75, "2 days remaining for event."},  // the next point is too close
-        {2 * 86400, 75, nullptr},                       // the end itself is too close
+        {2 * 86400, 75, nullptr},                        // the end itself is too close
         {60, 101, nullptr},
     };
     for (const Case& c : cases) {

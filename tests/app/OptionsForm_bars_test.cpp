@@ -44,8 +44,8 @@ TEST_F(BarsFixture, ThemeChoiceFallbackAndMessagesAfterTheBuild)
         bool smooth;
     };
     const Case cases[] = {
-        {"Default", true}, {"Adv", false}, {"Plain", false}, {"Gone", true}, {"Dark\\Night", true},
-        {"dark\\night", true}, {"Broken", false},
+        {"Default", true},     {"Adv", false},        {"Plain", false},  {"Gone", true},
+        {"Dark\\Night", true}, {"dark\\night", true}, {"Broken", false},
     };
     for (const Case& c : cases)
         AddItem(Root(), c.theme, c.theme);
@@ -130,10 +130,9 @@ TEST_F(BarsFixture, ClickingSetsManualBarsOnly)
         int crashSaves;
     };
     const Case cases[] = {
-        {gauge, Qt::LeftButton, 50, 25, 1},
-        {gauge, Qt::RightButton, 100, 25, 1},        // only the left button sets
-        {gauge, Qt::LeftButton, 240, 120, 2},        // past the right edge
-        {dateGauge, Qt::LeftButton, 100, 120, 2},   // a date bar changes nothing
+        {gauge, Qt::LeftButton, 50, 25, 1},       {gauge, Qt::RightButton, 100, 25, 1},  // only the left button sets
+        {gauge, Qt::LeftButton, 240, 120, 2},                                            // past the right edge
+        {dateGauge, Qt::LeftButton, 100, 120, 2},                                        // a date bar changes nothing
         {nullptr, Qt::LeftButton, 100, 120, 2},
     };
     for (const Case& c : cases) {

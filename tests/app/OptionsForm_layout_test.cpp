@@ -1,7 +1,6 @@
 #include "BarsFixture.h"
 #include "KSbar_layout.h"
 
-
 namespace {
 
 using kestrune_test::BarsFixture;
@@ -48,7 +47,7 @@ TEST_F(LayoutFixture, SizingModesOnTheBarArea)
     form.NumberEdit_BarWidth->SetValue(150);
     struct Case {
         int mode;
-        int panelWidth;   // -1: the gauge width is checked instead
+        int panelWidth;  // -1: the gauge width is checked instead
         int gaugeWidth;
     };
     const Case cases[] = {

@@ -138,8 +138,8 @@ TEST(FieldFileLoading, UnreadablePathsFail)
 {
     TempDir dir;
     ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
-    for (const std::string& path : {dir.File("missing"), dir.File("no/such/file"), dir.Path(), dir.File("pipe"),
-                                    std::string()}) {
+    for (const std::string& path :
+         {dir.File("missing"), dir.File("no/such/file"), dir.Path(), dir.File("pipe"), std::string()}) {
         TFieldFile file;
         EXPECT_FALSE(file.LoadFromFile(path)) << path;
         EXPECT_EQ(file.Map(), (Tstrstrmap{{"filename", path}})) << path;

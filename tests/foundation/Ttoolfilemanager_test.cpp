@@ -44,7 +44,10 @@ std::vector<std::string> ScanLabels(const std::string& folders, const std::strin
     return Labels(manager);
 }
 
-std::string Root(const TempDir& dir) { return dir.Path().substr(0, dir.Path().size() - 1); }
+std::string Root(const TempDir& dir)
+{
+    return dir.Path().substr(0, dir.Path().size() - 1);
+}
 
 TEST(EntryLabel, LabelRule)
 {
@@ -122,16 +125,16 @@ TEST(Catalogue, FolderListIsNormalisedWithoutRepeats)
 TEST(Catalogue, ThemeScanSkipsJunkFoldersAndMarksDuplicates)
 {
     TempDir dir;
-    MakeFiles(dir.Path(), {"Blue.bartheme", "Blue.dark.bartheme", "UPPER.BARTHEME", "readme.txt",
-                           "Dark/Night.bartheme", "Old/x.bartheme", "OLD/x.bartheme", "old/x.bartheme",
-                           "Junk/x.bartheme", "JUNK/x.bartheme", "junk/x.bartheme", "Disabled/x.bartheme",
-                           "disabled/y.bartheme", "OLDER/z.bartheme", "Dark/Deep/Sea.bartheme"});
+    MakeFiles(dir.Path(), {"Blue.bartheme", "Blue.dark.bartheme", "UPPER.BARTHEME", "readme.txt", "Dark/Night.bartheme",
+                           "Old/x.bartheme", "OLD/x.bartheme", "old/x.bartheme", "Junk/x.bartheme", "JUNK/x.bartheme",
+                           "junk/x.bartheme", "Disabled/x.bartheme", "disabled/y.bartheme", "OLDER/z.bartheme",
+                           "Dark/Deep/Sea.bartheme"});
     ZtConfigEntryVManager manager;
     manager.SetFilePattern("*.bartheme", false, true);
     manager.SetFolderList(dir.Path());
     manager.Scan(true);
-    const std::vector<std::string> expected = {"Blue",      "Blue (dup)",          "UPPER", "Dark\\Night",
-                                               "Dark\\Deep\\Sea", "OLDER\\z", "disabled\\y"};
+    const std::vector<std::string> expected = {"Blue",     "Blue (dup)", "UPPER", "Dark\\Night", "Dark\\Deep\\Sea",
+                                               "OLDER\\z", "disabled\\y"};
     EXPECT_EQ(Labels(manager), expected);
 
     const ConfigEntryV* blue = manager.FindConfigEntryByLabel("Blue");
@@ -143,8 +146,7 @@ TEST(Catalogue, ThemeScanSkipsJunkFoldersAndMarksDuplicates)
     EXPECT_EQ(manager.FindConfigEntryByLabel("blue"), nullptr);
     EXPECT_EQ(manager.FolderCount, 5) << "root, Dark, Dark/Deep, OLDER, disabled and no junk folder";
 
-    EXPECT_EQ(ScanLabels(dir.Path(), "*.bartheme", false),
-              (std::vector<std::string>{"Blue", "Blue (dup)", "UPPER"}));
+    EXPECT_EQ(ScanLabels(dir.Path(), "*.bartheme", false), (std::vector<std::string>{"Blue", "Blue (dup)", "UPPER"}));
     manager.Scan(false);
     EXPECT_EQ(manager.Entries.size(), 2 * expected.size());
     manager.CheckDuplicates = false;
@@ -157,8 +159,7 @@ TEST(Catalogue, SoundNamesAndSeveralPatterns)
     TempDir dir;
     MakeFiles(dir.Path(), {"Ding.wav", "Bells/Ring.WAV", "tone.ogg", "x.txt"});
     EXPECT_EQ(ScanLabels(dir.Path(), "*.wav", true), (std::vector<std::string>{"Ding", "Bells\\Ring"}));
-    EXPECT_EQ(ScanLabels(dir.Path(), "*.ogg| |*.wav", true),
-              (std::vector<std::string>{"tone", "Ding", "Bells\\Ring"}));
+    EXPECT_EQ(ScanLabels(dir.Path(), "*.ogg| |*.wav", true), (std::vector<std::string>{"tone", "Ding", "Bells\\Ring"}));
     EXPECT_EQ(ScanLabels(Root(dir) + "|" + dir.File("Bells"), "*.wav", true),
               (std::vector<std::string>{"Ding", "Bells\\Ring"}))
         << "a folder already walked is not walked again";
@@ -259,7 +260,10 @@ TEST(Catalogue, KeepsFileTimes)
 }
 
 std::vector<std::string> g_progress;
-void RecordProgress(const std::string& text) { g_progress.push_back(text); }
+void RecordProgress(const std::string& text)
+{
+    g_progress.push_back(text);
+}
 
 // A catalogue whose clock moves step milliseconds each time it is read.
 class SteppingClockManager : public ZtConfigEntryManager {
@@ -287,10 +291,10 @@ TEST(Catalogue, TimeLimitStopsAScanAndReportsIt)
         manager.Scan(true);
         EXPECT_TRUE(manager.Aborted);
         EXPECT_EQ(manager.Entries.size(), 2u);
-        EXPECT_EQ(g_progress, (std::vector<std::string>{
-                                  recursive ? "Aborting recursive scan.. Stopping after finding 2 files and "
-                                              "searching 1 folders."
-                                            : "Aborting scan.. Stopping after finding 2 files."}));
+        EXPECT_EQ(g_progress,
+                  (std::vector<std::string>{recursive ? "Aborting recursive scan.. Stopping after finding 2 files and "
+                                                        "searching 1 folders."
+                                                      : "Aborting scan.. Stopping after finding 2 files."}));
     }
 }
 

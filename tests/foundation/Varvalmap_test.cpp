@@ -87,8 +87,8 @@ TEST(VarValmap, OrderPresenceReplaceErase)
     std::vector<std::string> keys;
     for (const auto& [key, value] : map)
         keys.push_back(key);
-    const std::vector<std::string> expected{"", "AlarmSoundfile", "AlertAtEnd", "ZenoNext", "Zenos", "unset",
-                                            "\xe4rger"};
+    const std::vector<std::string> expected{"",      "AlarmSoundfile", "AlertAtEnd", "ZenoNext",
+                                            "Zenos", "unset",          "\xe4rger"};
     EXPECT_EQ(keys, expected);
 
     EXPECT_TRUE(map.HasKey("unset"));

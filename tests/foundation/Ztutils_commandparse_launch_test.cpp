@@ -41,8 +41,8 @@ TEST(CommandText, UnquoteAndSplits)
         const char* rest;
     };
     const Split byPoint[] = {
-        {"", false, "", ""}, {"a.b.c", true, "c", "a.b"}, {"abc", true, "abc", ""}, {".x ", true, "x", ""},
-        {"x.", true, "", "x"}, {" a . b ", true, "b", "a"},
+        {"", false, "", ""},    {"a.b.c", true, "c", "a.b"}, {"abc", true, "abc", ""},
+        {".x ", true, "x", ""}, {"x.", true, "", "x"},       {" a . b ", true, "b", "a"},
     };
     for (const Split& c : byPoint) {
         QString text = QString::fromUtf8(c.text), piece;
@@ -51,8 +51,12 @@ TEST(CommandText, UnquoteAndSplits)
         EXPECT_EQ(text, QString::fromUtf8(c.rest)) << c.text;
     }
     const Split byBlank[] = {
-        {"", false, "", ""}, {"a b c", true, "c", "a b"}, {"\"a b\" \"c d\"", true, "\"c d\"", "\"a b\""},
-        {"a b\"c", true, "a b\"c", ""}, {"solo", true, "solo", ""}, {"x ", true, "", "x"},
+        {"", false, "", ""},
+        {"a b c", true, "c", "a b"},
+        {"\"a b\" \"c d\"", true, "\"c d\"", "\"a b\""},
+        {"a b\"c", true, "a b\"c", ""},
+        {"solo", true, "solo", ""},
+        {"x ", true, "", "x"},
     };
     for (const Split& c : byBlank) {
         QString text = QString::fromUtf8(c.text), piece;
@@ -117,8 +121,12 @@ TEST(CommandText, ExtensionsChangeOnlyInTheLastComponent)
         EXPECT_EQ(ZtReplaceExtension(WithTemp(path, dir), QStringLiteral(".itemxml")), WithTemp(expected, dir)) << path;
 
     const std::pair<const char*, const char*> stripped[] = {
-        {"/my.dir/file", "/my.dir/file"}, {"/dir/file.ini", "/dir/file"}, {"~/.config/x", "~/.config/x"},
-        {" a.b.c ", "a.b"},               {"name .ini", "name"},          {"", ""},
+        {"/my.dir/file", "/my.dir/file"},
+        {"/dir/file.ini", "/dir/file"},
+        {"~/.config/x", "~/.config/x"},
+        {" a.b.c ", "a.b"},
+        {"name .ini", "name"},
+        {"", ""},
     };
     for (const auto& [path, expected] : stripped)
         EXPECT_EQ(ZtStripExtension(QString::fromUtf8(path)), QString::fromUtf8(expected)) << path;

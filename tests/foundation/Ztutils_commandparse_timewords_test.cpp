@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 #include "Ztutils_commandparse.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
+#include <QLocale>
 
 #include <clocale>
 #include <functional>
@@ -135,10 +135,10 @@ TEST(TimeWords, SpanCaptions)
         {from - 1.5, remaining, 0, 0, 0, "past due"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ZtDateSpanToTimeWords(from, c.to, c.future, pastDue, c.maxParts, c.minUnit, false, c.wordSet, true,
-                                        ending)
-                      .toStdString(),
-                  c.expected)
+        EXPECT_EQ(
+            ZtDateSpanToTimeWords(from, c.to, c.future, pastDue, c.maxParts, c.minUnit, false, c.wordSet, true, ending)
+                .toStdString(),
+            c.expected)
             << c.to;
     // An empty past suffix leaves no trailing blank either.
     EXPECT_EQ(ZtDateSpanToTimeWords(from, from - 1.5, remaining, QString(), 2, 0, false, 0, true, ending),
@@ -149,8 +149,12 @@ TEST(DateText, WritesAndReadsLocaleFree)
 {
     // Fifteen significant digits, trailing zeros dropped.
     const std::pair<double, const char*> cases[] = {
-        {44197.75, "44197.75"}, {44197.0, "44197"},  {0.0, "0"},     {-1.5, "-1.5"},
-        {1.0 / 3.0, "0.333333333333333"},            {44197.123456789012, "44197.123456789"},
+        {44197.75, "44197.75"},
+        {44197.0, "44197"},
+        {0.0, "0"},
+        {-1.5, "-1.5"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {44197.123456789012, "44197.123456789"},
         {1e20, "1e+20"},
     };
     UnderEachLocale([&](const char* locale) {

@@ -14,9 +14,9 @@ TEST(FilePrimitives, ExistenceOnlyLooksAtAbsolutePaths)
     TempDir dir;
     ASSERT_TRUE(WriteFile(dir.File("f.txt"), "x"));
     const std::pair<std::string, bool> cases[] = {
-        {"readme.txt", true},         {"../x", true},       {"\\\\server\\share\\x", true},
-        {"https://example.org", true}, {"C:\\Windows", true}, {"", false},
-        {dir.File("f.txt"), true},     {dir.File("none"), false}, {dir.Path(), false},
+        {"readme.txt", true},  {"../x", true}, {"\\\\server\\share\\x", true}, {"https://example.org", true},
+        {"C:\\Windows", true}, {"", false},    {dir.File("f.txt"), true},      {dir.File("none"), false},
+        {dir.Path(), false},
     };
     for (const auto& [path, exists] : cases) {
         EXPECT_EQ(ZT_FileExists(path), exists) << path;
@@ -42,8 +42,9 @@ TEST(FilePrimitives, AppendHonoursTheByteLimit)
         int maxBytes;
         std::string appended;
     };
-    const Case cases[] = {{"abcdef", 0, "abcdef"}, {"abcdef", 3, "abc"}, {"abcdef", 100, "abcdef"},
-                          {"abcdef", -1, "abcdef"}, {"", 0, ""}, {big, 0, big}, {big, 5000, big.substr(0, 5000)}};
+    const Case cases[] = {{"abcdef", 0, "abcdef"},         {"abcdef", 3, "abc"}, {"abcdef", 100, "abcdef"},
+                          {"abcdef", -1, "abcdef"},        {"", 0, ""},          {big, 0, big},
+                          {big, 5000, big.substr(0, 5000)}};
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteFile(dir.File("src"), c.source));
         ASSERT_TRUE(WriteFile(dir.File("dst"), "X"));

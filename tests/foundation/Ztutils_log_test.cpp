@@ -20,7 +20,10 @@ const TDateTime kEvening = ZtEncodeDateTime({2026, 5, 2, 19, 5, 9, 0});
 const std::string kEveningText = "Saturday May 02, 2026 at 07:05:09 PM";
 const std::string kNotice = "[" + kEveningText + "] About to check for truncate with curfilesize = ";
 
-bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+bool Exists(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
 
 // A file of 100-byte lines; the lines whose numbers are listed are start lines.
 std::string NumberedLines(int count, const std::vector<int>& startLines)
@@ -77,11 +80,19 @@ TEST_F(LogFixture, WritesEveryKindOfLineWithCrLf)
         log.Shutdown();
         log.WriteLine("after the end", true, false);
     }
-    EXPECT_EQ(logText(), "::: [ Starting Kestrune v.2.07.00 on " + kEveningText + " ] :::\r\n"
-                     "[" + kEveningText + "] stamped\r\nplain\r\n"
-                     "*** [ " + kEveningText + " ] ***\r\n"
-                     "*** [ " + kEveningText + " : disk full ] ***\r\n"
-                     "::: [ Program ends on " + kEveningText + " ] :::\r\n\r\n");
+    EXPECT_EQ(logText(), "::: [ Starting Kestrune v.2.07.00 on " + kEveningText +
+                             " ] :::\r\n"
+                             "[" +
+                             kEveningText +
+                             "] stamped\r\nplain\r\n"
+                             "*** [ " +
+                             kEveningText +
+                             " ] ***\r\n"
+                             "*** [ " +
+                             kEveningText +
+                             " : disk full ] ***\r\n"
+                             "::: [ Program ends on " +
+                             kEveningText + " ] :::\r\n\r\n");
 }
 
 TEST_F(LogFixture, FindsTheStartLinesOfEarlierRuns)
@@ -137,10 +148,12 @@ TEST_F(LogFixture, CutBackKeepsTheRecentPartAndArchivesTheHead)
         int firstKeptLine;  // -1: nothing kept
     };
     const Case cases[] = {
-        {0, {0, 50, 120, 180}, -1}, {1, {0, 50, 120, 180}, 50},  {2, {0, 50, 120, 180}, 101},
-        {3, {0, 50, 120, 180}, 120}, {4, {0, 50, 120, 180}, 180}, {5, {0, 50, 120, 180}, 120},
-        {7, {0, 50, 120, 180}, 101}, {1, {0}, 101},              {3, {0, 100}, 101},
-        {4, {0, 100}, 101},          {5, {0, 100}, 101},
+        {0, {0, 50, 120, 180}, -1},  {1, {0, 50, 120, 180}, 50},
+        {2, {0, 50, 120, 180}, 101}, {3, {0, 50, 120, 180}, 120},
+        {4, {0, 50, 120, 180}, 180}, {5, {0, 50, 120, 180}, 120},
+        {7, {0, 50, 120, 180}, 101}, {1, {0}, 101},
+        {3, {0, 100}, 101},          {4, {0, 100}, 101},
+        {5, {0, 100}, 101},
     };
     for (const auto& c : cases) {
         const std::string original = NumberedLines(200, c.startLines);
@@ -158,10 +171,10 @@ TEST_F(LogFixture, CutBackKeepsTheRecentPartAndArchivesTheHead)
             << c.mode;
         EXPECT_FALSE(Exists(path + ".tmpbak"));
         EXPECT_EQ(log.CurFileSize, static_cast<std::int64_t>(logText().size()));
-        EXPECT_EQ(log.LastSessionStart, c.firstKeptLine >= 0 && c.startLines.back() >= c.firstKeptLine
-                                            ? static_cast<std::int64_t>(c.startLines.back()) * 100 -
-                                                  static_cast<std::int64_t>(cut)
-                                            : -1)
+        EXPECT_EQ(log.LastSessionStart,
+                  c.firstKeptLine >= 0 && c.startLines.back() >= c.firstKeptLine
+                      ? static_cast<std::int64_t>(c.startLines.back()) * 100 - static_cast<std::int64_t>(cut)
+                      : -1)
             << c.mode;
     }
 }
@@ -179,7 +192,10 @@ TEST_F(LogFixture, OnlyFlushedLinesStartACutBack)
     EXPECT_LT(logText().size(), 1000u);
 }
 
-std::string Entry(int i) { return "entry " + std::to_string(i) + ";"; }
+std::string Entry(int i)
+{
+    return "entry " + std::to_string(i) + ";";
+}
 
 // Every line written must end up in the archive or the log, in order.
 void ExpectNoLineLost(const std::string& archive, const std::string& log, int count)

@@ -20,11 +20,8 @@ TEST(PathTexts, ReplaceAll)
         int count;
     };
     const Case cases[] = {
-        {"banana", "a", "aa", "baanaanaa", 3},
-        {"banana", "", "x", "banana", 0},
-        {"banana", "q", "x", "banana", 0},
-        {"xxxx", "xx", "x", "xx", 2},
-        {"a%X%b%X%", "%X%", "", "ab", 2},
+        {"banana", "a", "aa", "baanaanaa", 3}, {"banana", "", "x", "banana", 0}, {"banana", "q", "x", "banana", 0},
+        {"xxxx", "xx", "x", "xx", 2},          {"a%X%b%X%", "%X%", "", "ab", 2},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -82,8 +79,13 @@ TEST(PathTexts, PathInList)
 {
     const std::string list = "/opt/a | /home/User/Themes/ |\"/x|y\"| /b";
     const std::pair<std::string, bool> cases[] = {
-        {"/home/user/themes", true}, {"\\home\\USER\\Themes\\", true}, {"/OPT/A/", true},
-        {"/home/user/themes/x", false}, {"/home/user", false}, {"\"/x|y\"", true}, {"/x", false},
+        {"/home/user/themes", true},
+        {"\\home\\USER\\Themes\\", true},
+        {"/OPT/A/", true},
+        {"/home/user/themes/x", false},
+        {"/home/user", false},
+        {"\"/x|y\"", true},
+        {"/x", false},
     };
     for (const auto& [path, found] : cases)
         EXPECT_EQ(ZT_IsPathInList(list, path), found) << path;
@@ -93,8 +95,11 @@ TEST(PathTexts, PathInList)
 TEST(PathTexts, ParentFolder)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"/a/b/", "/a"}, {"/a/b", "/a"}, {"/a", "/a"}, {"C:\\a\\b\\", "C:\\a"}, {"C:\\a", "C:"},
-        {"https://example.org/p/q", "https://example.org/p"}, {"", ""}, {"name", "name"}, {"a/", "a/"},
+        {"/a/b/", "/a"}, {"/a/b", "/a"},
+        {"/a", "/a"},    {"C:\\a\\b\\", "C:\\a"},
+        {"C:\\a", "C:"}, {"https://example.org/p/q", "https://example.org/p"},
+        {"", ""},        {"name", "name"},
+        {"a/", "a/"},
     };
     for (const auto& [path, parent] : cases)
         EXPECT_EQ(ZT_ExtractParentFolder(path), parent) << path;

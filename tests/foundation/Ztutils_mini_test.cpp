@@ -10,8 +10,8 @@ namespace {
 TEST(NumberTexts, IntegerReading)
 {
     const std::pair<const char*, int> cases[] = {
-        {"12abc", 12}, {"3.7", 3},     {"50.0000", 50}, {"-2", -2},      {"", 0},
-        {"abc", 0},    {" \t\n+42", 42}, {"0x10", 0},    {"4294967297", 1}, {"-2147483648", INT32_MIN},
+        {"12abc", 12}, {"3.7", 3},       {"50.0000", 50}, {"-2", -2},        {"", 0},
+        {"abc", 0},    {" \t\n+42", 42}, {"0x10", 0},     {"4294967297", 1}, {"-2147483648", INT32_MIN},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(ZT_StringToInt(text), value) << text;
@@ -23,9 +23,8 @@ TEST(NumberTexts, IntegerReading)
 TEST(NumberTexts, DoubleReadingIsDecimalOnlyAndFinite)
 {
     const std::pair<const char*, double> cases[] = {
-        {"45123.5", 45123.5}, {"1,5", 1.0}, {"true", 0.0}, {" -2.5e2x", -250.0}, {".5", 0.5},
-        {"5.", 5.0},          {"1e", 1.0},  {"0x10", 0.0}, {"inf", 0.0},         {"-nan", 0.0},
-        {"1e999", 0.0},       {"", 0.0},    {"+", 0.0},    {"-.", 0.0},
+        {"45123.5", 45123.5}, {"1,5", 1.0}, {"true", 0.0}, {" -2.5e2x", -250.0}, {".5", 0.5}, {"5.", 5.0}, {"1e", 1.0},
+        {"0x10", 0.0},        {"inf", 0.0}, {"-nan", 0.0}, {"1e999", 0.0},       {"", 0.0},   {"+", 0.0},  {"-.", 0.0},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(ZT_StringToDouble(text), value) << text;
@@ -34,9 +33,8 @@ TEST(NumberTexts, DoubleReadingIsDecimalOnlyAndFinite)
 TEST(NumberTexts, BooleanReading)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"true", true},  {"True", true},   {"TRUE", true}, {"1", true},   {"5", true},  {" 7", true},
-        {"false", false}, {"FALSE", false}, {"tRuE", false}, {"yes", false}, {"0", false}, {"-3", false},
-        {"", false},     {" true", false},
+        {"true", true},   {"True", true},  {"TRUE", true}, {"1", true},  {"5", true},   {" 7", true}, {"false", false},
+        {"FALSE", false}, {"tRuE", false}, {"yes", false}, {"0", false}, {"-3", false}, {"", false},  {" true", false},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(ZT_StringToBool(text), value) << text;

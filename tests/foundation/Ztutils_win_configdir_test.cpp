@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
 namespace {
 
@@ -84,9 +84,15 @@ TEST_F(DataFolder, ChoosesTheFolder)
         {"CONFIGDIR={tmp}first\nCONFIGDIR={tmp}second", "{tmp}first/", false},
         {"//CONFIGDIR={tmp}KData", "{docs}", false},
         {"  //x\nCONFIGDIR={tmp}KData", "{tmp}KData/", false},
-        {"\xEF\xBB\xBF" "CONFIGDIR={tmp}KData", "{docs}", false},
+        {"\xEF\xBB\xBF"
+         "CONFIGDIR={tmp}KData",
+         "{docs}", false},
         {"CONFIGDIR=\"{tmp}KData\"", "{docs}", false},
-        {"CONFIGDIR={tmp}Donn\xC3\xA9" "es \t", "{tmp}Donn\xC3\xA9" "es/", false},
+        {"CONFIGDIR={tmp}Donn\xC3\xA9"
+         "es \t",
+         "{tmp}Donn\xC3\xA9"
+         "es/",
+         false},
         {"CONFIGDIR=\\\\server\\share\\k", "{docs}", false},
         {"CONFIGDIR=D:\\KData", "{docs}", false},
         {"CONFIGDIR={tmp}file/x", "{docs}", false},
@@ -186,7 +192,7 @@ TEST(ConfigDirReader, BadFilesReadAsHavingNoKeys)
     EXPECT_EQ(value, "");
     EXPECT_FALSE(ZT_ReadConfigDirValue(dir.Path(), "CONFIGDIR", value));
     ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
-    EXPECT_FALSE(ZT_ReadConfigDirValue(dir.File("fifo"), "CONFIGDIR", value));  // no hang
+    EXPECT_FALSE(ZT_ReadConfigDirValue(dir.File("fifo"), "CONFIGDIR", value));   // no hang
     EXPECT_EQ(ReadFile(file).size(), cases[std::size(cases) - 1].bytes.size());  // never written
 }
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
 namespace {
 
@@ -75,9 +75,9 @@ TEST(FileOperations, ForceDirectories)
     ASSERT_TRUE(WriteFile(dir.File("file"), "x"));
     CurrentDir cwd(dir.Path());
     const std::pair<std::string, bool> cases[] = {
-        {dir.File("a/b/c"), true},    {dir.File("a/b/c/"), true}, {dir.File("d//e"), true},
-        {"rel/x", true},              {dir.File("file/x"), false}, {"\\\\server\\share\\k", false},
-        {"D:\\KData", false},         {"D:/KData", false},         {"", true},
+        {dir.File("a/b/c"), true}, {dir.File("a/b/c/"), true},  {dir.File("d//e"), true},
+        {"rel/x", true},           {dir.File("file/x"), false}, {"\\\\server\\share\\k", false},
+        {"D:\\KData", false},      {"D:/KData", false},         {"", true},
     };
     for (const auto& [path, made] : cases) {
         EXPECT_EQ(ZT_ForceDirectories(path), made) << path;
@@ -117,8 +117,8 @@ TEST(FileOperations, LoadTextFile)
 {
     TempDir dir;
     const std::pair<std::string, std::string> cases[] = {
-        {"a\r\nb", "a\nb\n"}, {"", ""}, {"x\n", "x\n"}, {"a\rb\n\n", "a\rb\n\n"}, {"a\r", "a\r\n"},
-        {std::string("n\0ul\n", 5), std::string("n\0ul\n", 5)},
+        {"a\r\nb", "a\nb\n"},     {"", ""},         {"x\n", "x\n"},
+        {"a\rb\n\n", "a\rb\n\n"}, {"a\r", "a\r\n"}, {std::string("n\0ul\n", 5), std::string("n\0ul\n", 5)},
     };
     for (const auto& [bytes, text] : cases) {
         ASSERT_TRUE(WriteFile(dir.File("t"), bytes));

@@ -36,12 +36,18 @@ protected:
 TEST_F(PathVariables, SpecialFolders)
 {
     const std::pair<int, std::string> cases[] = {
-        {ZT_FOLDER_DOCUMENTS, home + "/Documents"},  {ZT_FOLDER_PICTURES, home + "/Pictures"},
-        {ZT_FOLDER_APPDATA, config},                {ZT_FOLDER_COMMONAPPDATA, data},
-        {ZT_FOLDER_PROFILE, home},                  {ZT_FOLDER_SYSTEM, "/usr/bin"},
-        {ZT_FOLDER_PROGRAMFILES, "/opt"},           {ZT_FOLDER_PROGRAMFILESX86, "/opt"},
-        {ZT_FOLDER_STARTMENU, data + "/applications"}, {ZT_FOLDER_FAVORITES, "dflt"},
-        {ZT_FOLDER_DRIVES, "dflt"},                  {999, "dflt"},
+        {ZT_FOLDER_DOCUMENTS, home + "/Documents"},
+        {ZT_FOLDER_PICTURES, home + "/Pictures"},
+        {ZT_FOLDER_APPDATA, config},
+        {ZT_FOLDER_COMMONAPPDATA, data},
+        {ZT_FOLDER_PROFILE, home},
+        {ZT_FOLDER_SYSTEM, "/usr/bin"},
+        {ZT_FOLDER_PROGRAMFILES, "/opt"},
+        {ZT_FOLDER_PROGRAMFILESX86, "/opt"},
+        {ZT_FOLDER_STARTMENU, data + "/applications"},
+        {ZT_FOLDER_FAVORITES, "dflt"},
+        {ZT_FOLDER_DRIVES, "dflt"},
+        {999, "dflt"},
     };
     for (const auto& [csidl, path] : cases)
         EXPECT_EQ(ZT_GetSpecialFolderPath(csidl, "dflt"), path) << csidl;

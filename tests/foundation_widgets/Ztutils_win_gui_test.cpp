@@ -39,18 +39,17 @@ TEST(ScreenDecisions, KeepOnDesktopAllowsTwentyPixelsOfSlack)
 {
     const QRect desktop(0, 0, 1000, 800);
     const std::pair<QRect, QRect> cases[] = {
-        {QRect(721, 100, 300, 200), QRect(700, 100, 300, 200)},    // 21 past the right edge
-        {QRect(720, 100, 300, 200), QRect(720, 100, 300, 200)},    // 20 past: stays
-        {QRect(100, 621, 300, 200), QRect(100, 600, 300, 200)},    // past the bottom
-        {QRect(-21, -20, 300, 200), QRect(0, -20, 300, 200)},      // past the left, top within slack
-        {QRect(-50, 0, 1100, 200), QRect(0, 0, 1000, 200)},        // too wide: shrunk, then in
-        {QRect(0, 0, 1020, 820), QRect(0, 0, 1020, 820)},          // larger by the slack only
+        {QRect(721, 100, 300, 200), QRect(700, 100, 300, 200)},  // 21 past the right edge
+        {QRect(720, 100, 300, 200), QRect(720, 100, 300, 200)},  // 20 past: stays
+        {QRect(100, 621, 300, 200), QRect(100, 600, 300, 200)},  // past the bottom
+        {QRect(-21, -20, 300, 200), QRect(0, -20, 300, 200)},    // past the left, top within slack
+        {QRect(-50, 0, 1100, 200), QRect(0, 0, 1000, 200)},      // too wide: shrunk, then in
+        {QRect(0, 0, 1020, 820), QRect(0, 0, 1020, 820)},        // larger by the slack only
         {QRect(INT_MAX - 400, INT_MAX - 400, 300, 200), QRect(700, 600, 300, 200)},
     };
     for (const auto& [form, kept] : cases)
         EXPECT_EQ(ZtKeepRectOnDesktop(form, desktop), kept) << form.x() << "," << form.y();
-    EXPECT_EQ(ZtKeepRectOnDesktop(QRect(1800, 0, 300, 200), QRect(-1920, 0, 3840, 1080)),
-              QRect(1620, 0, 300, 200));
+    EXPECT_EQ(ZtKeepRectOnDesktop(QRect(1800, 0, 300, 200), QRect(-1920, 0, 3840, 1080)), QRect(1620, 0, 300, 200));
 }
 
 TEST(WindowHelpers, StayOnTopSwitchesInPlace)
@@ -111,8 +110,8 @@ TEST(ComboHelpers, SelectsPreferredThenTextThenDefault)
         int before, after;
     };
     const Case cases[] = {
-        {"beta", 0, "", 0, 1},    {"Alpha", 0, "BETA", 0, 1}, {"Alpha", 1, "zzz", 1, 0},
-        {"zzz", 2, "", 0, 0},     {"zzz", -1, "", 1, -1},     {"", 1, "", 0, 1},
+        {"beta", 0, "", 0, 1}, {"Alpha", 0, "BETA", 0, 1}, {"Alpha", 1, "zzz", 1, 0},
+        {"zzz", 2, "", 0, 0},  {"zzz", -1, "", 1, -1},     {"", 1, "", 0, 1},
     };
     QComboBox combo;
     combo.addItems({"Alpha", "Beta"});

@@ -11,8 +11,7 @@ namespace {
 
 bool HasEdgeBlank(const std::string& text)
 {
-    return !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
-                             text.back() == '\t');
+    return !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t');
 }
 
 // Reading back the written text gives the same map when no key or value has blanks or
@@ -21,8 +20,8 @@ bool HasEdgeBlank(const std::string& text)
 bool RoundTripGuaranteed(const Tstrstrmap& map)
 {
     for (const auto& [key, value] : map) {
-        if (key.empty() || HasEdgeBlank(key) || HasEdgeBlank(value) ||
-            key.find_first_of("=:\"") != std::string::npos || value.find('"') != std::string::npos)
+        if (key.empty() || HasEdgeBlank(key) || HasEdgeBlank(value) || key.find_first_of("=:\"") != std::string::npos ||
+            value.find('"') != std::string::npos)
             return false;
         // Line ends are trimmed, so a line of a value may not start or end with any
         // character the reader trims either.
@@ -34,8 +33,8 @@ bool RoundTripGuaranteed(const Tstrstrmap& map)
             if (end == std::string::npos)
                 end = value.size();
             const std::string line = value.substr(start, end - start);
-            if (line.empty() || line.compare(0, 2, "//") == 0 || line[0] == '@' ||
-                line.find_first_of(" \t\r") == 0 || line.find_last_of(" \t\r") == line.size() - 1)
+            if (line.empty() || line.compare(0, 2, "//") == 0 || line[0] == '@' || line.find_first_of(" \t\r") == 0 ||
+                line.find_last_of(" \t\r") == line.size() - 1)
                 return false;
             start = end + 1;
         }

@@ -48,7 +48,10 @@ std::string Dump(const HNodeT* node, int depth = 0)
     return out;
 }
 
-std::string DumpChildren(const HNodeTreeT& tree) { return tree.Root()->FirstChild() ? Dump(tree.Root()->FirstChild()) : ""; }
+std::string DumpChildren(const HNodeTreeT& tree)
+{
+    return tree.Root()->FirstChild() ? Dump(tree.Root()->FirstChild()) : "";
+}
 
 // Loads a file into a fresh tree and dumps it; "!" + the error when it fails.
 std::string LoadDump(const std::string& path)
@@ -69,26 +72,27 @@ void BuildSample(HNodeTreeT& tree)
     AddNode(root, "ProgressBarItem", {{"Name", "Pay day"}, {"Enabled", "true"}, {"ProgressType", "1"}});
     HNodeT* work = AddNode(root, "Section", {{"Category", "Work"}});
     HNodeT* monthly = AddNode(work, "Section", {{"Category", "Monthly"}, {"Note", "lost when flattened"}});
-    HNodeT* rent = AddNode(monthly, "ProgressBarItem", {{"Name", "Rent <&> \"due\" 'now'"}, {"Comments", "a\tb\r\nc\x01"}});
+    HNodeT* rent =
+        AddNode(monthly, "ProgressBarItem", {{"Name", "Rent <&> \"due\" 'now'"}, {"Comments", "a\tb\r\nc\x01"}});
     rent->Values().SetValue("Unset", ZtSimpleVariantT());
     AddNode(root, "ProgressBarItem", {});
 }
 
 const std::string kSampleFile = kDecl +
-    "<Root>\r\n"
-    "    <ProgressBarItem>\r\n"
-    "        <Enabled>true</Enabled>\r\n"
-    "        <Name>Pay day</Name>\r\n"
-    "        <ProgressType>1</ProgressType>\r\n"
-    "    </ProgressBarItem>\r\n"
-    "    <ProgressBarItem>\r\n"
-    "        <CategoryPath>Work.Monthly</CategoryPath>\r\n"
-    "        <Comments>a&#x09;b&#x0D;&#x0A;c&#x01;</Comments>\r\n"
-    "        <Name>Rent &lt;&amp;&gt; &quot;due&quot; &apos;now&apos;</Name>\r\n"
-    "        <Unset></Unset>\r\n"
-    "    </ProgressBarItem>\r\n"
-    "    <ProgressBarItem />\r\n"
-    "</Root>\r\n";
+                                "<Root>\r\n"
+                                "    <ProgressBarItem>\r\n"
+                                "        <Enabled>true</Enabled>\r\n"
+                                "        <Name>Pay day</Name>\r\n"
+                                "        <ProgressType>1</ProgressType>\r\n"
+                                "    </ProgressBarItem>\r\n"
+                                "    <ProgressBarItem>\r\n"
+                                "        <CategoryPath>Work.Monthly</CategoryPath>\r\n"
+                                "        <Comments>a&#x09;b&#x0D;&#x0A;c&#x01;</Comments>\r\n"
+                                "        <Name>Rent &lt;&amp;&gt; &quot;due&quot; &apos;now&apos;</Name>\r\n"
+                                "        <Unset></Unset>\r\n"
+                                "    </ProgressBarItem>\r\n"
+                                "    <ProgressBarItem />\r\n"
+                                "</Root>\r\n";
 
 TEST(HnodesXmlTest, SavesTheDocumentByteForByte)
 {
@@ -164,8 +168,8 @@ struct ReadCase {
 TEST(HnodesXmlTest, ReadingRules)
 {
     const std::vector<ReadCase> cases = {
-        {"text is condensed, first text child counts",
-         "<Root><I><A>  a \n\t b  </A><B>x<C>1</C>y</B></I></Root>", "I{A=a b,B=x}\n"},
+        {"text is condensed, first text child counts", "<Root><I><A>  a \n\t b  </A><B>x<C>1</C>y</B></I></Root>",
+         "I{A=a b,B=x}\n"},
         {"empty element is an empty value", "<Root><I><A/><B></B><C>1</C></I></Root>", "I{A=,B=,C=1}\n"},
         {"comment only makes a node", "<Root><I><!-- c --></I></Root>", "I{}\n"},
         {"attributes ignored, TypeStr replaces, later wins",
@@ -176,10 +180,8 @@ TEST(HnodesXmlTest, ReadingRules)
          "Section{Category=W}\n  Section{Category=M}\n    I{CategoryPath=W.M,N=1}\n    I{CategoryPath=W.M,N=4}\n"
          "  I{CategoryPath=W,N=3}\nI{N=2}\n"},
         {"no Root: top-level elements", "<I><N>1</N></I>", "I{N=1}\n"},
-        {"only elements named Root count", "<X>Root<Root2/></X><!--Root--><Root><I><N>1</N></I></Root>",
-         "I{N=1}\n"},
-        {"outside the first Root ignored", "<Root><I><N>1</N></I></Root><Root><J><N>2</N></J></Root>",
-         "I{N=1}\n"},
+        {"only elements named Root count", "<X>Root<Root2/></X><!--Root--><Root><I><N>1</N></I></Root>", "I{N=1}\n"},
+        {"outside the first Root ignored", "<Root><I><N>1</N></I></Root><Root><J><N>2</N></J></Root>", "I{N=1}\n"},
         {"values of Root go to the root", "<Root><V>7</V></Root>", "", "Root{V=7}\n"},
         {"character references and CDATA", "<Root><I><A>&#x41;&lt;&#9;</A><B><![CDATA[<x>]]></B></I></Root>",
          "I{A=A<\t,B=<x>}\n"},
@@ -340,32 +342,33 @@ TEST(HnodesXmlTest, NamesThatCannotBeReadBackAreNotWritten)
     AddNode(root, "", {{"Category", "Cat"}, {"V", "3"}});
     ASSERT_TRUE(tree.SaveToXmlFile(dir.File("a.itemxml")));
     EXPECT_EQ(ReadFile(dir.File("a.itemxml")), kDecl +
-        "<Root>\r\n"
-        "    <Pay_day>\r\n"
-        "        <Name>Pay_day</Name>\r\n"
-        "        <TypeStr>My Item</TypeStr>\r\n"
-        "        <V>1</V>\r\n"
-        "    </Pay_day>\r\n"
-        "    <UnTypedItem>\r\n"
-        "        <Category>-x</Category>\r\n"
-        "        <Name>y z</Name>\r\n"
-        "        <TypeStr>2nd</TypeStr>\r\n"
-        "        <V>2</V>\r\n"
-        "    </UnTypedItem>\r\n"
-        "    <Cat>\r\n"
-        "        <Category>Cat</Category>\r\n"
-        "        <V>3</V>\r\n"
-        "    </Cat>\r\n"
-        "</Root>\r\n");
-    EXPECT_EQ(LoadDump(dir.File("a.itemxml")), "My Item{Name=Pay_day,V=1}\n2nd{Category=-x,Name=y z,V=2}\nCat{Category=Cat,V=3}\n");
+                                                   "<Root>\r\n"
+                                                   "    <Pay_day>\r\n"
+                                                   "        <Name>Pay_day</Name>\r\n"
+                                                   "        <TypeStr>My Item</TypeStr>\r\n"
+                                                   "        <V>1</V>\r\n"
+                                                   "    </Pay_day>\r\n"
+                                                   "    <UnTypedItem>\r\n"
+                                                   "        <Category>-x</Category>\r\n"
+                                                   "        <Name>y z</Name>\r\n"
+                                                   "        <TypeStr>2nd</TypeStr>\r\n"
+                                                   "        <V>2</V>\r\n"
+                                                   "    </UnTypedItem>\r\n"
+                                                   "    <Cat>\r\n"
+                                                   "        <Category>Cat</Category>\r\n"
+                                                   "        <V>3</V>\r\n"
+                                                   "    </Cat>\r\n"
+                                                   "</Root>\r\n");
+    EXPECT_EQ(LoadDump(dir.File("a.itemxml")),
+              "My Item{Name=Pay_day,V=1}\n2nd{Category=-x,Name=y z,V=2}\nCat{Category=Cat,V=3}\n");
 }
 
 TEST(HnodesXmlTest, ItemsStayInTheSectionsTheyWereMovedTo)
 {
     TempDir dir;
     HNodeTreeT tree;
-    ASSERT_TRUE(WriteFile(dir.File("a.itemxml"),
-                          "<Root><I><N>a</N><CategoryPath>W</CategoryPath></I><I><N>b</N></I></Root>"));
+    ASSERT_TRUE(
+        WriteFile(dir.File("a.itemxml"), "<Root><I><N>a</N><CategoryPath>W</CategoryPath></I><I><N>b</N></I></Root>"));
     ASSERT_TRUE(tree.LoadFromXmlFile(dir.File("a.itemxml")));
     HNodeT* section = tree.Root()->FirstChild();
     HNodeT* a = section->FirstChild();
@@ -420,17 +423,28 @@ TEST(HnodesXmlTest, DeepNestingIsRefusedBeforeParsing)
         {"crafted", Nested(200000), tooDeep},
         {"behind a byte-order mark", "\xEF\xBB\xBF" + Nested(300), tooDeep},
         {"with attributes", Nested(300, "<a b=\"&#x3E;/>\" c='>'>"), tooDeep},
-        {"comments and CDATA do not nest", "<Root>" + std::string(5000, ' ') + "<!--<a><a>--><![CDATA[<a>]]><I><N>1</N></I></Root>", ""},
+        {"comments and CDATA do not nest",
+         "<Root>" + std::string(5000, ' ') + "<!--<a><a>--><![CDATA[<a>]]><I><N>1</N></I></Root>", ""},
         {"a reference the scan cannot follow", "<Root><a>&#x" + Nested(300) + ";</a></Root>", tooDeep},
-        {"many siblings", "<Root>" + [] { std::string s; for (int i = 0; i < 5000; ++i) s += "<I><N>1</N><E/></I>"; return s; }() + "</Root>", ""},
+        {"many siblings",
+         "<Root>" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 5000; ++i)
+                     s += "<I><N>1</N><E/></I>";
+                 return s;
+             }() +
+             "</Root>",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteFile(f, c.file));
         HNodeTreeT tree;
         EXPECT_EQ(tree.LoadFromXmlFile(f), c.description.empty());
-        EXPECT_EQ(tree.GetLastErrorString(true),
-                  c.description.empty() ? "" : "File '" + f + "' could not be loaded by TinyXml lib - " + c.description);
+        EXPECT_EQ(
+            tree.GetLastErrorString(true),
+            c.description.empty() ? "" : "File '" + f + "' could not be loaded by TinyXml lib - " + c.description);
     }
 }
 

@@ -16,11 +16,12 @@ TEST(GaugeText, PercentOfRange)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const PercentCase cases[] = {
-        {0, 2000, 500, "25%"},        {0, 2000, 748, "37%"},     {0, 100, 100, "100%"},
-        {10, 20, 15, "50%"},          {0, 100, -5, "0%"},        {0, 100, 120, "100%"},
-        {5, 5, 5, "0%"},              {10, 5, 7, "0%"},          {0, 0, 0, "0%"},
-        {-2147483648.0, 2147483647.0, 2147483647.0, "100%"},     {0, 100, nan, "0%"},
-        {0, 3, 2, "67%"},
+        {0, 2000, 500, "25%"}, {0, 2000, 748, "37%"},
+        {0, 100, 100, "100%"}, {10, 20, 15, "50%"},
+        {0, 100, -5, "0%"},    {0, 100, 120, "100%"},
+        {5, 5, 5, "0%"},       {10, 5, 7, "0%"},
+        {0, 0, 0, "0%"},       {-2147483648.0, 2147483647.0, 2147483647.0, "100%"},
+        {0, 100, nan, "0%"},   {0, 3, 2, "67%"},
     };
     for (const PercentCase& c : cases)
         EXPECT_EQ(KGaugePercentText(c.minimum, c.maximum, c.position).toStdString(), c.text)
@@ -37,9 +38,9 @@ struct AdvCase {
 TEST(GaugeText, AdvancedGauge)
 {
     const AdvCase cases[] = {
-        {0, 100, 40, "", false, false, ""},                        // no text
-        {0, 100, 40, "", true, true, "40%"},                       // percentage
-        {7, 7, 7, "", true, true, "0%"},                           // empty range
+        {0, 100, 40, "", false, false, ""},   // no text
+        {0, 100, 40, "", true, true, "40%"},  // percentage
+        {7, 7, 7, "", true, true, "0%"},      // empty range
         {0, 100, 40, "2 days remaining", false, true, "2 days remaining"},
         {0, 100, 40, "%s %d %n 100%% done", false, true, "%s %d %n 100%% done"},  // drawn as given
         {0, 100, 40, "", false, true, "40"},
@@ -72,10 +73,9 @@ TEST(GaugeText, SmoothGauge)
         {0, 100, 12.5, "", true, 1, "12.5"},
     };
     for (const SmoothCase& c : cases)
-        EXPECT_EQ(
-            KSmoothProgressText(c.minimum, c.maximum, c.position, QString::fromUtf8(c.format), c.visible, c.type)
-                .toStdString(),
-            c.text)
+        EXPECT_EQ(KSmoothProgressText(c.minimum, c.maximum, c.position, QString::fromUtf8(c.format), c.visible, c.type)
+                      .toStdString(),
+                  c.text)
             << c.format;
 }
 

@@ -10,8 +10,13 @@ TEST(TacNumberEdit, HoldsUnsigned32BitNumbers)
         const char* text;
         uint value;
     } cases[] = {
-        {"", 0}, {"0", 0}, {"250", 250}, {"4294967295", 4294967295u}, {"4294967296", 4294967295u},
-        {"99999999999999999999999", 4294967295u}, {"12x", 12},
+        {"", 0},
+        {"0", 0},
+        {"250", 250},
+        {"4294967295", 4294967295u},
+        {"4294967296", 4294967295u},
+        {"99999999999999999999999", 4294967295u},
+        {"12x", 12},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TacNumberEdit::ParseValue(QString::fromLatin1(c.text)), c.value) << c.text;

@@ -21,11 +21,16 @@ TEST(PublishedProperty, KindsOfTheGauges)
     TAdvProgressBar advanced;
     TAdvSmoothProgressBar smooth;
     const KindCase advancedCases[] = {
-        {"Min", TPublishedKind::Int},           {"ShowPercentage", TPublishedKind::Bool},
-        {"Format", TPublishedKind::String},     {"Font", TPublishedKind::Object},
-        {"level1perc", TPublishedKind::Int},    {"Align", TPublishedKind::Enum},
-        {"objectName", TPublishedKind::Missing}, {"geometry", TPublishedKind::Missing},
-        {"enabled", TPublishedKind::Missing},   {"", TPublishedKind::Missing},
+        {"Min", TPublishedKind::Int},
+        {"ShowPercentage", TPublishedKind::Bool},
+        {"Format", TPublishedKind::String},
+        {"Font", TPublishedKind::Object},
+        {"level1perc", TPublishedKind::Int},
+        {"Align", TPublishedKind::Enum},
+        {"objectName", TPublishedKind::Missing},
+        {"geometry", TPublishedKind::Missing},
+        {"enabled", TPublishedKind::Missing},
+        {"", TPublishedKind::Missing},
     };
     for (const KindCase& c : advancedCases)
         EXPECT_EQ(PublishedPropertyKind(&advanced, c.name), c.kind) << c.name;
