@@ -6,6 +6,7 @@
 #include "Hnodes.h"
 #include "KSbarHost.h"
 #include "KSbarManager.h"
+#include "OptionsFormMainLink.h"
 #include "TFlowPanel.h"
 #include "Ttoolfilemanager.h"
 
@@ -22,25 +23,6 @@ class TacEdit;
 class TacNumberEdit;
 class TCheckBox;
 class TComboBox;
-
-// What the options dialog needs of the main window. Every operation has a harmless
-// default, so the dialog works (and can be tested) before the main window exists.
-class TOptionsFormMainLink {
-public:
-    virtual ~TOptionsFormMainLink() = default;
-    // The docking placement (TacAppBarPlacement).
-    virtual int Placement() const;
-    // The start-up has finished: layout may run.
-    virtual bool IsReady() const { return true; }
-    // The docked window is slid out of sight or still sliding.
-    virtual bool BarsHiddenBySliding() const { return false; }
-    virtual void RequestAutofit() {}
-    virtual void ScheduleCrashSave() {}
-    virtual double ZenoCutoffDays() const { return 0.0; }
-    virtual void ShowAlert(const QString& html, HNodeT* item) {}
-    virtual void PlaySound(const std::string& soundName) {}
-    virtual void ItemChangedBySpanEnd() {}
-};
 
 class TOptionsForm : public QDialog, public KSbarHost {
     Q_OBJECT
@@ -65,8 +47,8 @@ public:
     int LayoutBarsPerRow = 2;
 
     // ---- links to the rest of the program ----
-    // The main window; null until it exists (the defaults of TOptionsFormMainLink apply).
-    TOptionsFormMainLink* MainLink = nullptr;
+    // The main window; the null link until it exists. Never null.
+    TOptionsFormMainLink* MainLink = &TOptionsFormNullMainLink::Instance();
     // The themes folder, ending with "/": beside the executable unless set.
     std::string ThemesFolder;
     // Mouse-down on a bar's panel or caption (the main window drags itself).

@@ -5,19 +5,18 @@
 
 #include "ItemFields.h"
 #include "KSbar_layout.h"
-#include "TacAppBarPlacement.h"
 #include "TOptionControls.h"
+#include "TacAppBarPlacement.h"
 #include "Ztutils_commandparse.h"
 #include "Ztutils_win_mini.h"
 
 #include <QMessageBox>
 
-
 namespace {
 
 const QStringList kSizingModes = {
     "Full width bar panels (one per row)", "Flow fixed width bar guages:", "Flow fixed width bar panels:",
-    "Specific # of bars panel per row:", "All bars on one single row",
+    "Specific # of bars panel per row:",   "All bars on one single row",
 };
 const QStringList kCaptionPositions = {"Left", "Right", "Above", "Below"};
 const QStringList kMinimumLevels = {"Seconds", "Minutes", "Hours", "Days", "Weeks", "Years"};
@@ -52,11 +51,6 @@ TacNumberEdit* MakeNumberEdit(QWidget* owner, const char* name, unsigned int val
 }
 
 }  // namespace
-
-int TOptionsFormMainLink::Placement() const
-{
-    return bpFloat;
-}
 
 TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent)
 {
@@ -124,8 +118,8 @@ void TOptionsForm::CreateOptionControls()
     NumberEdit_BarColumnCountDocked = MakeNumberEdit(o, "NumberEdit_BarColumnCountDocked", 2);
     NumberEdit_BarWidthDocked = MakeNumberEdit(o, "NumberEdit_BarWidthDocked", 100);
     CheckBoxWasMinimized = MakeCheckBox(o, "CheckBoxWasMinimized", "", false);
-    CheckBoxPlayZenoAlertSound = MakeCheckBox(o, "CheckBoxPlayZenoAlertSound",
-                                              "If sound file is configured, play on every Zeno alert", false);
+    CheckBoxPlayZenoAlertSound =
+        MakeCheckBox(o, "CheckBoxPlayZenoAlertSound", "If sound file is configured, play on every Zeno alert", false);
     acNumberEditZenoCutoff = MakeNumberEdit(o, "acNumberEditZenoCutoff", 10);
     acNumberEditZenoCutoff->setToolTip(QStringLiteral("The lower the number, the more drag this will be on your cpu."));
     CheckBoxAutosizeWhenDocked = MakeCheckBox(o, "CheckBoxAutosizeWhenDocked", "Even when docked", true);
@@ -152,9 +146,8 @@ int TOptionsForm::NumberValue(const TacNumberEdit* edit)
 
 void TOptionsForm::CopyActiveLayout()
 {
-    const bool floating = (MainLink ? MainLink->Placement() : bpFloat) == bpFloat;
-    LayoutCaptionPosition =
-        (floating ? ComboBoxCaptionPosition : ComboBoxCaptionPositionDocked)->currentIndex();
+    const bool floating = MainLink->Placement() == bpFloat;
+    LayoutCaptionPosition = (floating ? ComboBoxCaptionPosition : ComboBoxCaptionPositionDocked)->currentIndex();
     LayoutEqualizeWidths =
         (floating ? CheckBox_EqualizeBarLabelWidths : CheckBox_EqualizeBarLabelWidthsDocked)->isChecked();
     LayoutSizingMode = (floating ? ComboBox_BarSizingMode : ComboBox_BarSizingModeDocked)->currentIndex();
@@ -189,19 +182,17 @@ bool TOptionsForm::PlayZenoAlertSound() const
 
 double TOptionsForm::ZenoCutoffDays() const
 {
-    return MainLink ? MainLink->ZenoCutoffDays() : 0.0;
+    return MainLink->ZenoCutoffDays();
 }
 
 void TOptionsForm::ShowAlert(const QString& html, HNodeT* item)
 {
-    if (MainLink)
-        MainLink->ShowAlert(html, item);
+    MainLink->ShowAlert(html, item);
 }
 
 void TOptionsForm::PlaySound(const std::string& soundName)
 {
-    if (MainLink)
-        MainLink->PlaySound(soundName);
+    MainLink->PlaySound(soundName);
 }
 
 void TOptionsForm::LaunchItemCommand(HNodeT* item)
@@ -216,8 +207,7 @@ void TOptionsForm::LaunchItemCommand(HNodeT* item)
 
 void TOptionsForm::ItemChangedBySpanEnd()
 {
-    if (MainLink)
-        MainLink->ItemChangedBySpanEnd();
+    MainLink->ItemChangedBySpanEnd();
 }
 
 // ---- item date texts ----

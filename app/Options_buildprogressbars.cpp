@@ -48,8 +48,7 @@ void TOptionsForm::BuildBars(TFlowPanel* parent, bool docked)
         }
         if (LayoutEqualizeWidths)
             BarManager.EqualizeCaptionWidths();
-        if (MainLink)
-            MainLink->RequestAutofit();
+        MainLink->RequestAutofit();
         LayoutBars();
     }
     // Messages wait for the user; they are shown only now, so no event is handled
@@ -88,11 +87,11 @@ KSbar* TOptionsForm::CreateBarForItem(HNodeT* item, TFlowPanel* parent, bool doc
         bar = new KSbar_AdvSmoothProgressBar(item, this, docked, params);
     else
         bar = new KSbar_AdvProgressBar(item, this, docked, params);
-    bar->SetGaugeMouseHandlers(
-        [this](TControl* sender, Qt::MouseButton button, Qt::MouseButtons buttons, int x, int y) {
-            ProgressBar_MouseDown(sender, button, buttons, x, y);
-        },
-        [this](TControl* sender, Qt::MouseButtons buttons, int x, int y) { ProgressBar_MouseMove(sender, buttons, x, y); });
+    bar->SetGaugeMouseHandlers([this](TControl* sender, Qt::MouseButton button, Qt::MouseButtons buttons, int x,
+                                      int y) { ProgressBar_MouseDown(sender, button, buttons, x, y); },
+                               [this](TControl* sender, Qt::MouseButtons buttons, int x, int y) {
+                                   ProgressBar_MouseMove(sender, buttons, x, y);
+                               });
     bar->Docked = docked;
     return bar;
 }
@@ -132,14 +131,13 @@ void TOptionsForm::SetManualBarFromMouse(TControl* gauge, Qt::MouseButtons butto
     const float fraction = float(x) / float(width);
     if (BarManager.SetFromClick(gauge, fraction)) {
         ItemsModified = true;
-        if (MainLink)
-            MainLink->ScheduleCrashSave();
+        MainLink->ScheduleCrashSave();
     }
 }
 
 void TOptionsForm::LayoutBars()
 {
-    if (MainLink && !MainLink->IsReady())
+    if (!MainLink->IsReady())
         return;
     const TFlowPanel* area = barArea_.data();
     if (!area)
@@ -160,7 +158,7 @@ void TOptionsForm::LayoutBars()
 
 void TOptionsForm::RelayoutBars()
 {
-    if (BuildingBars || (MainLink && MainLink->BarsHiddenBySliding()))
+    if (BuildingBars || MainLink->BarsHiddenBySliding())
         return;
     LayoutBars();
 }

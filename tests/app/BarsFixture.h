@@ -5,8 +5,8 @@
 #include "ItemFields.h"
 #include "KSbar_gauges.h"
 #include "OptionsFormUnit.h"
-#include "TacAppBarPlacement.h"
 #include "TOptionControls.h"
+#include "TacAppBarPlacement.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -26,7 +26,7 @@ inline TDateTime At(int year, int month, int day, int hour = 0)
     return ZtEncodeDateTime({year, month, day, hour, 0, 0, 0});
 }
 
-class RecordingLink : public TOptionsFormMainLink {
+class RecordingLink : public TOptionsFormNullMainLink {
 public:
     int Placement() const override { return placement; }
     void ScheduleCrashSave() override
