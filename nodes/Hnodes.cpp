@@ -3,9 +3,14 @@
 #include "Ztutils_mini.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
-HNodeT::HNodeT(HNodeTreeT* owner) : tree_(owner) {}
+namespace {
+std::atomic<std::uint64_t> g_nextNodeId{1};
+}
+
+HNodeT::HNodeT(HNodeTreeT* owner) : tree_(owner), id_(g_nextNodeId.fetch_add(1, std::memory_order_relaxed)) {}
 
 HNodeT::~HNodeT()
 {
@@ -283,6 +288,14 @@ void HNodeT::CopyValuesFrom(const HNodeT* source)
 {
     if (source && source != this)
         values_ = source->values_;
+}
+
+HNodeT* HNodeTreeT::FindById(std::uint64_t id) const
+{
+    for (HNodeT* node = root_; node; node = node->GetNextNode(true))
+        if (node->Id() == id)
+            return node;
+    return nullptr;
 }
 
 HNodeTreeT::HNodeTreeT() : root_(new HNodeT(this))

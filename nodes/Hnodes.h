@@ -3,6 +3,7 @@
 
 #include "Varvalmap.h"
 
+#include <cstdint>
 #include <string>
 
 class HNodeTreeT;
@@ -28,6 +29,9 @@ public:
     void DeleteFollowingSiblings();
 
     HNodeTreeT* Tree() const { return tree_; }
+    // A number no other node of this process has had or will have. Windows keep it
+    // instead of a pointer and look the node up again before they touch it.
+    std::uint64_t Id() const { return id_; }
     HNodeT* Next() const { return next_; }
     HNodeT* Previous() const { return previous_; }
     HNodeT* FirstChild() const { return firstChild_; }
@@ -37,8 +41,7 @@ public:
 
     // ---- searching and stepping ----
     HNodeT* FindChildByKey(const std::string& key, const std::string& value, bool recursive);
-    HNodeT* FindOrCreatePath(const std::string& key, const std::string& path, const std::string& typeStr,
-                             bool create);
+    HNodeT* FindOrCreatePath(const std::string& key, const std::string& path, const std::string& typeStr, bool create);
     // First child, else next sibling, else (climb) the next sibling of the nearest
     // ancestor that has one. From the root with climb on this walks the tree in pre-order.
     HNodeT* GetNextNode(bool climb) const;
@@ -69,6 +72,7 @@ private:
 
     VarValmapT values_;
     HNodeTreeT* tree_;
+    std::uint64_t id_;
     HNodeT* next_ = nullptr;
     HNodeT* previous_ = nullptr;
     HNodeT* firstChild_ = nullptr;
@@ -88,6 +92,9 @@ public:
     // its own values.
     void Clear();
 
+    // The node of this tree with that Id; null when it was deleted (or never was here).
+    HNodeT* FindById(std::uint64_t id) const;
+
     std::string GetLastErrorString(bool clear);
     void SetLastErrorString(std::string text) { lastError_ = std::move(text); }
 
@@ -99,8 +106,7 @@ public:
     // Writes startNode's subtree (startNode itself only when writeStartNode) through
     // fileName + ".tmp", keeps the previous file as fileName + ".bak" and replaces
     // fileName in one step; on false fileName is unchanged.
-    bool SaveToXmlFile(HNodeT* startNode, const std::string& fileName, bool writeStartNode,
-                       bool flattenSections);
+    bool SaveToXmlFile(HNodeT* startNode, const std::string& fileName, bool writeStartNode, bool flattenSections);
     // The application's forms: clear first; write the root's children, sections flattened.
     bool LoadFromXmlFile(const std::string& fileName) { return LoadFromXmlFile(fileName, true); }
     bool SaveToXmlFile(const std::string& fileName) { return SaveToXmlFile(root_, fileName, false, true); }

@@ -167,16 +167,16 @@ TEST(HNodeMove, MoveByOnePlace)
         {"a1", -1, false, "A[a1 a2] B C[c1[x]]"},
         {"x", 1, false, "A[a1 a2] B C[c1[x]]"},
         {"a2", -1, true, "A[a2 a1] B C[c1[x]]"},
-        {"a2", 1, true, "A[a1] B a2 C[c1[x]]"},       // leaves its parent after the parent's sibling
-        {"B", 1, true, "A[a1 a2] C[c1[x]] B"},        // past a sibling with children, at its level
-        {"c1", -1, true, "A[a1 a2] c1[x] B C"},       // before the parent's previous sibling
-        {"A", 1, true, "B A[a1 a2] C[c1[x]]"},        // a node with children moves whole, past its subtree
+        {"a2", 1, true, "A[a1] B a2 C[c1[x]]"},  // leaves its parent after the parent's sibling
+        {"B", 1, true, "A[a1 a2] C[c1[x]] B"},   // past a sibling with children, at its level
+        {"c1", -1, true, "A[a1 a2] c1[x] B C"},  // before the parent's previous sibling
+        {"A", 1, true, "B A[a1 a2] C[c1[x]]"},   // a node with children moves whole, past its subtree
         {"C", -1, true, "A[a1 a2] C[c1[x]] B"},
         {"A", 2, true, "B C[c1[x]] A[a1 a2]"},
         {"B", 3, true, "A[a1 a2] C[c1[x B]]"},
         {"B", 4, false, "A[a1 a2] B C[c1[x]]"},
         {"B", 0, false, "A[a1 a2] B C[c1[x]]"},
-        {"c1", 1, false, "A[a1 a2] B C[c1[x]]"},      // nothing follows its subtree
+        {"c1", 1, false, "A[a1 a2] B C[c1[x]]"},  // nothing follows its subtree
     };
     for (const Case& c : cases) {
         SampleTree f;
@@ -204,6 +204,28 @@ TEST_F(TreeFixture, TypedValues)
     a1->CopyValuesFrom(B);
     EXPECT_EQ(a1->GetString("Name", ""), "B");
     EXPECT_EQ(a1->Parent(), A);
+}
+
+TEST(HNodeTree, IdsFindLiveNodesOnlyAndAreNeverReused)
+{
+    HNodeTreeT tree;
+    auto* a = new HNodeT(&tree);
+    auto* b = new HNodeT(&tree);
+    tree.Root()->AppendChild(a);
+    a->AppendChild(b);
+    const auto idA = a->Id(), idB = b->Id();
+    EXPECT_NE(idA, idB);
+    EXPECT_EQ(tree.FindById(idB), b);
+    EXPECT_EQ(tree.FindById(tree.Root()->Id()), tree.Root());
+    tree.Clear();
+    EXPECT_EQ(tree.FindById(idA), nullptr);
+    EXPECT_EQ(tree.FindById(idB), nullptr);
+    auto* again = new HNodeT(&tree);
+    tree.Root()->AppendChild(again);
+    EXPECT_NE(again->Id(), idA);
+    EXPECT_NE(again->Id(), idB);
+    HNodeTreeT other;
+    EXPECT_EQ(other.FindById(again->Id()), nullptr);
 }
 
 TEST(HNodeTree, VeryDeepTreeIsDestroyedWithoutRecursion)
