@@ -9,7 +9,8 @@ mode="${1:-normal}"
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-multimedia-dev libtinyxml-dev
           libcurl4-openssl-dev libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev
-          locales xvfb openbox xdotool x11-utils xauth)
+          locales xvfb openbox xdotool x11-utils xauth trayer wmctrl xclip x11-xserver-utils
+          pulseaudio pulseaudio-utils desktop-file-utils clang-format ccache)
 [ "$mode" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 
 missing=()
@@ -34,19 +35,22 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
 fi
 
 jobs=$(nproc)
+# Warnings are errors wherever this script builds; KESTRUNE_WERROR=OFF builds anyway.
+common=(-DKESTRUNE_WERROR="${KESTRUNE_WERROR:-ON}")
+command -v ccache >/dev/null && common+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 case "$mode" in
   normal)
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common[@]}" >/dev/null
     cmake --build build -j "$jobs"
     ctest --test-dir build --output-on-failure -j "$jobs"
     ;;
   asan)
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BUILD_BENCH=OFF >/dev/null
+    cmake -S . -B build-asan "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BUILD_BENCH=OFF >/dev/null
     cmake --build build-asan -j "$jobs"
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
     ;;
   fuzz)
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_BUILD_FUZZERS=ON \
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_BUILD_FUZZERS=ON \
       -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCH=OFF >/dev/null
     cmake --build build-fuzz -j "$jobs"
     seconds="${KESTRUNE_FUZZ_SECONDS:-30}"
