@@ -52,6 +52,7 @@ TEST(AlertOnX, BoxAndTrayBehaveOnARealDesktop)
     XSession session(options);
     ASSERT_TRUE(session.Ok()) << session.Error();
     session.SetEnv(kChildVariable, "1");
+    session.SetEnv("LSAN_OPTIONS", "suppressions=" KESTRUNE_SOURCE_DIR "/tests/support/lsan-third-party.supp");
     int status = -1;
     const std::string output =
         session.Run({OwnExecutable(), "--gtest_filter=AlertOnXChild.*"}, &status, std::chrono::seconds(60));
