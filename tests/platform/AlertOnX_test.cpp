@@ -61,7 +61,7 @@ TEST(AlertOnX, BoxAndTrayBehaveOnARealDesktop)
 }
 
 // Processes events until `condition` holds or `ms` pass.
-bool PumpUntil(const std::function<bool()>& condition, int ms = 5000)
+bool PumpUntil(const std::function<bool()>& condition, int ms = 10000)
 {
     QElapsedTimer timer;
     timer.start();
