@@ -91,9 +91,9 @@ QString UpdateDisplayText(const std::string& bytes)
         qsizetype j = i;
         while (j < text.size() && text[j] == QLatin1Char('\r'))
             ++j;
-        // CRs before a LF belong to it; CRs without one are a break of their own.
+        // CRs before a LF belong to it; each CR without one is a break of its own.
         if (j == text.size() || text[j] != QLatin1Char('\n'))
-            out += QLatin1Char('\n');
+            out += QString(j - i, QLatin1Char('\n'));
         i = j - 1;
     }
     return out;

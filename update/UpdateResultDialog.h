@@ -15,8 +15,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// Text for a widget: the bytes as display text, every run of carriage returns before a
-// line feed (and a lone carriage return) one line break.
+// Text for a widget: the bytes as display text; carriage returns before a line feed
+// make one line break with it, and a carriage return alone is a line break.
 QString UpdateDisplayText(const std::string& bytes);
 
 class UpdateResultDialog : public QDialog {
