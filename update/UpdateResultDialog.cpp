@@ -120,15 +120,15 @@ UpdateResultDialog::UpdateResultDialog(const ZtUpdateResultTexts& texts)
     QPushButton* web = MakeButton(this, kIdWebPageButton, " Visit program web page to download update. ");
     web->setGeometry(units.Rect(7, 198, 155, 24));
     web->setVisible(!texts_.webPage.empty());
-    connect(web, &QPushButton::clicked, this, &UpdateResultDialog::CommandWebPage);
+    connect(web, &QPushButton::clicked, this, [this] { UpdateResultDialogProc(*this, kIdWebPageButton); });
     QPushButton* updater =
         MakeButton(this, kIdUpdaterButton, " Visit HmUpdater web page for advanced update checking. ");
     updater->setGeometry(units.Rect(165, 198, 155, 24));
     updater->setVisible(!texts_.updaterPage.empty());
-    connect(updater, &QPushButton::clicked, this, &UpdateResultDialog::CommandUpdaterPage);
+    connect(updater, &QPushButton::clicked, this, [this] { UpdateResultDialogProc(*this, kIdUpdaterButton); });
     QPushButton* done = MakeButton(this, kIdDoneButton, " Done. ");
     done->setGeometry(units.Rect(333, 198, 50, 24));
-    connect(done, &QPushButton::clicked, this, &UpdateResultDialog::CommandDone);
+    connect(done, &QPushButton::clicked, this, [this] { UpdateResultDialogProc(*this, kIdDoneButton); });
     done->setFocus();
 }
 
@@ -188,10 +188,11 @@ void UpdateResultDialog::End(int value)
 void UpdateResultDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        CommandDefault();
+        UpdateResultDialogProc(*this, 1);
         return;
     }
     if (event->key() == Qt::Key_Escape) {
+        UpdateResultDialogProc(*this, 2);
         event->accept();
         return;
     }
@@ -209,4 +210,24 @@ void UpdateResultDialog::closeEvent(QCloseEvent* event)
 void UpdateResultDialog::reject()
 {
     // Escape and the window manager's close leave the dialog open; only Enter and Done end it.
+}
+
+bool UpdateResultDialogProc(UpdateResultDialog& dialog, int command)
+{
+    switch (command) {
+    case UpdateResultDialog::kIdWebPageButton:
+        dialog.CommandWebPage();
+        return true;
+    case UpdateResultDialog::kIdUpdaterButton:
+        dialog.CommandUpdaterPage();
+        return true;
+    case UpdateResultDialog::kIdDoneButton:
+        dialog.CommandDone();
+        return true;
+    case 1:
+        dialog.CommandDefault();
+        return true;
+    default:
+        return false;
+    }
 }

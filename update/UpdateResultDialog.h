@@ -37,7 +37,7 @@ public:
     // the program's other windows keep working meanwhile (a local event loop, no modality).
     static int Run(const ZtUpdateResultTexts& texts);
 
-    // What the controls do; the buttons call these.
+    // What the controls do; UpdateResultDialogProc calls these.
     void CommandWebPage();
     void CommandUpdaterPage();
     void CommandDone();
@@ -56,3 +56,8 @@ private:
     ZtUpdateResultTexts texts_;
     bool ending_ = false;
 };
+
+// The dialog's command handling: 1014 and 1013 open their pages and leave the dialog
+// open, 1015 (Done) ends it with 8, the default command 1 (Enter) ends it with 1. True
+// when the command was handled; any other (2, Escape's cancel, included) is not.
+bool UpdateResultDialogProc(UpdateResultDialog& dialog, int command);

@@ -307,6 +307,9 @@ TEST_F(ResultDialog, OnlyEnterAndDoneEndIt)
     dialog.show();
     PressKey(dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(UpdateResultDialogProc(dialog, 2));
+    EXPECT_FALSE(UpdateResultDialogProc(dialog, 1016));
+    EXPECT_TRUE(dialog.isVisible());
     dialog.close();
     EXPECT_TRUE(dialog.isVisible());
     PressKey(dialog, Qt::Key_Return);

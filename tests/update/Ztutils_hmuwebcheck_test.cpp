@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -372,6 +373,67 @@ TEST_F(RemoteCheck, TextFileEndsAtItsFirstZeroByte)
     ASSERT_EQ(ZT_DownloadTextFile("Kestrune", Url("/t"), 2, true, text), 1);
     EXPECT_EQ(text, "ab");
     EXPECT_EQ(ZT_DownloadTextFile("Kestrune", Url("/none"), 10, true, text), -1);
+}
+
+// Stands in for libcurl: serves fixed bodies and records what it was asked.
+class FakeTransport : public ZtUpdateTransport {
+public:
+    FakeTransport() { ZtSetUpdateTransport(this); }
+    ~FakeTransport() override { ZtSetUpdateTransport(nullptr); }
+    bool Fetch(const std::string& address, int fd, long timeoutMs, const ZtDownloadLimits&) override
+    {
+        struct stat st {};
+        fstat(fd, &st);
+        char link[4096] = {};
+        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+        calls.push_back({address, timeoutMs, static_cast<int>(st.st_mode & 0777),
+                         n > 0 ? std::string(link, static_cast<size_t>(n)) : std::string()});
+        const auto found = bodies.find(address);
+        if (found == bodies.end())
+            return false;
+        return write(fd, found->second.data(), found->second.size()) == static_cast<ssize_t>(found->second.size());
+    }
+    struct Call {
+        std::string address;
+        long timeoutMs;
+        int mode;
+        std::string file;
+    };
+    std::map<std::string, std::string> bodies;
+    std::vector<Call> calls;
+};
+
+class TransportSeam : public UpdateTestEnv {};
+
+TEST_F(TransportSeam, FetchesGetPrivateFilesAndTheCheckBound)
+{
+    FakeTransport transport;
+    transport.bodies["http://a/v.txt"] = "<Override_VersionFileRemote>https://b/v.txt</Override_VersionFileRemote>";
+    transport.bodies["https://b/v.txt"] = "<Program_Version>3</Program_Version><WhatsNewFile>ftp://c/n</WhatsNewFile>";
+    struct Case {
+        long fetchMs;
+        long checkMs;
+        long atMost;
+    };
+    for (const Case& c : {Case{20000, 30000, 20000}, Case{20000, 5000, 5000}}) {
+        SCOPED_TRACE(c.checkMs);
+        ZtDownloadLimits limits;
+        limits.fetchTimeoutMs = c.fetchMs;
+        limits.checkTimeoutMs = c.checkMs;
+        ZtSetDownloadLimits(limits);
+        transport.calls.clear();
+        std::string web, message, published, section;
+        EXPECT_EQ(ZT_CheckRemoteVersion("Kestrune", "http://a/v.txt", "2", web, message, published, section), 1);
+        // The ftp what's-new address never reaches the transport.
+        ASSERT_EQ(transport.calls.size(), 2u);
+        for (const FakeTransport::Call& call : transport.calls) {
+            EXPECT_GT(call.timeoutMs, 0);
+            EXPECT_LE(call.timeoutMs, c.atMost);
+            EXPECT_EQ(call.mode, 0600);
+            EXPECT_EQ(call.file.rfind(root_.File("tmp/kestrune-update-"), 0), 0u) << call.file;
+        }
+        EXPECT_EQ(transport.calls[1].address, "https://b/v.txt");
+    }
 }
 
 }  // namespace
