@@ -5,6 +5,7 @@
 #include "../foundation/ScopedEnv.h"
 #include "LoopbackHttpServer.h"
 #include "TestSupport.h"
+#include "Ztutils_hmu.h"
 #include "Ztutils_hmuwebcheck.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kestrune_test {
 
@@ -47,6 +49,26 @@ protected:
     ScopedEnv env_;
     LoopbackHttpServer server_;
     ZtDownloadLimits saved_;
+};
+
+// Records what the update check would show and open, as one text per event.
+class RecordingPresenter : public ZtUpdatePresenter {
+public:
+    RecordingPresenter() { ZtSetUpdatePresenter(this); }
+    ~RecordingPresenter() override { ZtSetUpdatePresenter(nullptr); }
+    void ShowMessage(QWidget*, const std::string& caption, const std::string& text) override
+    {
+        shown.push_back("box|" + caption + "|" + text);
+    }
+    int ShowResultDialog(const ZtUpdateResultTexts& t) override
+    {
+        shown.push_back("dialog|" + t.title + "|" + t.headline + "|" + t.body + "|" + t.webPage + "|" + t.updaterPage);
+        return 8;
+    }
+    void OpenAddress(const std::string& address) override { opened.push_back(address); }
+    void Log(const std::string& line) override { shown.push_back("log|" + line); }
+    std::vector<std::string> shown;
+    std::vector<std::string> opened;
 };
 
 }  // namespace kestrune_test

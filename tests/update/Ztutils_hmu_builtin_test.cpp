@@ -20,27 +20,9 @@
 
 namespace {
 
+using kestrune_test::RecordingPresenter;
 using kestrune_test::UpdateTestEnv;
 using kestrune_test::WriteFile;
-
-class RecordingPresenter : public ZtUpdatePresenter {
-public:
-    RecordingPresenter() { ZtSetUpdatePresenter(this); }
-    ~RecordingPresenter() override { ZtSetUpdatePresenter(nullptr); }
-    void ShowMessage(QWidget*, const std::string& caption, const std::string& text) override
-    {
-        shown.push_back("box|" + caption + "|" + text);
-    }
-    int ShowResultDialog(const ZtUpdateResultTexts& t) override
-    {
-        shown.push_back("dialog|" + t.title + "|" + t.headline + "|" + t.body + "|" + t.webPage + "|" + t.updaterPage);
-        return 8;
-    }
-    void OpenAddress(const std::string& address) override { opened.push_back(address); }
-    void Log(const std::string& line) override { shown.push_back("log|" + line); }
-    std::vector<std::string> shown;
-    std::vector<std::string> opened;
-};
 
 const char* const kMenu = "-show";
 const char* const kStartUp = "-shownew -nothingexit -dontofferhmupdaterpage -silenterror";

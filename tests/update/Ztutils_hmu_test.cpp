@@ -19,6 +19,7 @@
 namespace {
 
 using kestrune_test::ReadFile;
+using kestrune_test::RecordingPresenter;
 using kestrune_test::TempDir;
 using kestrune_test::UpdateTestEnv;
 using kestrune_test::WriteFile;
@@ -28,25 +29,6 @@ void MakeProgram(const std::string& path, const std::string& text = "#!/bin/sh\n
     ASSERT_TRUE(WriteFile(path, text));
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
 }
-
-// Records what the built-in check would show.
-class RecordingPresenter : public ZtUpdatePresenter {
-public:
-    RecordingPresenter() { ZtSetUpdatePresenter(this); }
-    ~RecordingPresenter() override { ZtSetUpdatePresenter(nullptr); }
-    void ShowMessage(QWidget*, const std::string& caption, const std::string& text) override
-    {
-        shown.push_back("box|" + caption + "|" + text);
-    }
-    int ShowResultDialog(const ZtUpdateResultTexts& t) override
-    {
-        shown.push_back("dialog|" + t.title + "|" + t.headline);
-        return 8;
-    }
-    void OpenAddress(const std::string& address) override { shown.push_back("open|" + address); }
-    void Log(const std::string& line) override { shown.push_back("log|" + line); }
-    std::vector<std::string> shown;
-};
 
 TEST(UpdateInfoFile, TagRuleLastLineWins)
 {
@@ -291,7 +273,11 @@ TEST_F(UpdaterLaunch, FakeUtilityGetsExactArgumentsAndWorkingFolder)
 TEST_F(UpdaterLaunch, BuiltInCheckWhenForcedMissingOrNotStarted)
 {
     RecordingPresenter presenter;
-    const std::string dialog = "dialog|Update Check for: Kestrune|Could not determine web page to check.";
+    const std::string page = ZT_UpdaterWebPage();
+    ZT_SetUpdaterWebPage("");
+    const std::string dialog =
+        "dialog|Update Check for: Kestrune|Could not determine web page to check.|Please visit the Kestrune program "
+        "web page for more information and to learn about the latest features.||";
     // Nothing installed.
     EXPECT_FALSE(ZT_LaunchUpdateCheck("Kestrune", nullptr, Prog(), "", "-show", "a", false));
     // Forced, with a utility present.
@@ -309,6 +295,7 @@ TEST_F(UpdaterLaunch, BuiltInCheckWhenForcedMissingOrNotStarted)
     EXPECT_EQ(starts[0].workingDirectory, QString::fromStdString(Prog()));
     EXPECT_EQ(presenter.shown, (std::vector<std::string>{dialog, dialog, dialog}));
     EXPECT_EQ(ReadFile(out), "");
+    ZT_SetUpdaterWebPage(page);
 }
 
 class RedirectFile : public UpdateTestEnv {
