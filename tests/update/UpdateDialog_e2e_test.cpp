@@ -35,6 +35,10 @@ protected:
         ASSERT_TRUE(session_->Ok()) << session_->Error();
         session_->SetEnv("no_proxy", "*");
         session_->SetEnv("TMPDIR", dir_.Path());
+        // Under the sanitizer build: the desktop's message-bus library keeps a buffer to the
+        // end of the process, which is not ours to free.
+        ASSERT_TRUE(WriteFile(dir_.File("lsan.supp"), "leak:libdbus-1.so\n"));
+        session_->SetEnv("LSAN_OPTIONS", "suppressions=" + dir_.File("lsan.supp"));
         ASSERT_EQ(mkdir(dir_.File("prog").c_str(), 0755), 0);
         ASSERT_EQ(mkdir(dir_.File("out").c_str(), 0755), 0);
     }
