@@ -135,7 +135,7 @@ void ZT_BuiltinUpdateCheck(const std::string& programName, QWidget* owner, const
     } else if (address.empty() && quietWhenCurrent) {
         // A quiet start-up check with nothing to check says so only in the log: a dialog
         // at every start of a build that names no version file would be a nag.
-        presenter.Log("Update check skipped: no version-file address in the update-info file of " + programFolder);
+        presenter.Log("Update check skipped: no update-info file with a version-file address in " + programFolder);
         return;
     }
     if (caption.empty())

@@ -67,7 +67,7 @@ TEST_F(BuiltinCheck, WhatEachSituationShows)
     const std::string older = "You have a newer version of Kestrune (v2.07) than what's on the web (v2.06).\r\n\r\n";
     const std::string failed =
         "Could not download internet version file for Kestrune at " + Url("/404.txt") + "\r\n\r\n";
-    const std::string skipped = "log|Update check skipped: no version-file address in the update-info file of ";
+    const std::string skipped = "log|Update check skipped: no update-info file with a version-file address in ";
     const std::string w = "http://w/";
     const std::string noFile = "none";
     const std::string noAddress = Info(w, "");
