@@ -47,18 +47,23 @@ protected:
     std::string FindWindow(const std::string& title)
     {
         std::string id;
-        XSession::WaitUntil([&] {
-            std::istringstream lines(session_->Run({"xdotool", "search", "--name", "^" + title + "$"}));
-            std::getline(lines, id);
-            return !id.empty();
-        });
+        XSession::WaitUntil(
+            [&] {
+                std::istringstream lines(session_->Run({"xdotool", "search", "--name", "^" + title + "$"}));
+                std::getline(lines, id);
+                return !id.empty();
+            },
+            kPatience);
         return id;
     }
     bool WaitForFile(const std::string& name, const std::string& text)
     {
-        return XSession::WaitUntil([&] { return ReadFile(dir_.File("out/" + name)) == text; });
+        return XSession::WaitUntil([&] { return ReadFile(dir_.File("out/" + name)) == text; }, kPatience);
     }
 
+    // A sanitizer build of the helper under a full parallel test run takes its time to
+    // come up; the waits poll and end as soon as the condition holds.
+    static constexpr std::chrono::seconds kPatience{30};
     TempDir dir_;
     std::unique_ptr<XSession> session_;
 };
@@ -95,7 +100,7 @@ TEST_F(UpdateEndToEnd, ResultDialogHasNoCloseButtonAndLeavesItsOwnerUsable)
 
     // Enter ends it, and the check returns.
     session_->Run({"xdotool", "windowactivate", "--sync", dialog, "key", "Return"});
-    EXPECT_EQ(session_->Wait(helper, std::chrono::seconds(5)), 0);
+    EXPECT_EQ(session_->Wait(helper, kPatience), 0);
     EXPECT_EQ(ReadFile(dir_.File("out/returned.txt")), "yes");
 }
 
@@ -114,7 +119,7 @@ TEST_F(UpdateEndToEnd, UpToDateMessageBox)
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"/version.txt"});
     EXPECT_TRUE(session_->Screenshot(TestOutputDir() + "update_message_box.png"));
     session_->Run({"xdotool", "windowactivate", "--sync", box, "key", "Return"});
-    EXPECT_EQ(session_->Wait(helper, std::chrono::seconds(5)), 0);
+    EXPECT_EQ(session_->Wait(helper, kPatience), 0);
     EXPECT_EQ(ReadFile(dir_.File("out/returned.txt")), "yes");
 }
 
