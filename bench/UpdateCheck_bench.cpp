@@ -30,6 +30,13 @@ kestrune_test::LoopbackHttpServer& Server()
     return *server;
 }
 
+double PeakRssMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 size_t Collect(char* data, size_t size, size_t count, void* user)
 {
     static_cast<std::string*>(user)->append(data, size * count);
@@ -46,6 +53,7 @@ void BM_CheckRemoteVersion_Current(benchmark::State& state)
             state.SkipWithError("the check did not find the current version");
         benchmark::DoNotOptimize(outcome);
     }
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 BENCHMARK(BM_CheckRemoteVersion_Current)->Unit(benchmark::kMicrosecond);
 
