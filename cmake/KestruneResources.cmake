@@ -1,5 +1,6 @@
-# Files the program reads beside its executable (themes, the sample item file) are
-# copied into the build tree's bin folder, where the executable goes, on every build.
+# Files the program reads beside its executable (themes, the sample item and settings
+# files) are copied into the build tree's bin folder, where the executable goes, on
+# every build.
 # The folder is emptied of themes first, so a theme deleted from the sources is gone.
 # Test programs find them through the definition KESTRUNE_RUNTIME_DIR.
 
@@ -11,5 +12,7 @@ add_custom_target(kestrune_resources ALL
           ${KESTRUNE_RUNTIME_DIR}/Themes
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/resources/Kestrune_sample.itemxml
           ${KESTRUNE_RUNTIME_DIR}/
-  COMMENT "Copying themes and the sample item file beside the executable"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/resources/Kestrune_sample.ini
+          ${KESTRUNE_RUNTIME_DIR}/
+  COMMENT "Copying themes and the sample files beside the executable"
   VERBATIM)
