@@ -4,7 +4,8 @@
 //     fourteen entries below, "MRUFiles.pFFiles" always empty;
 //   "OptionsForm.rsPropSaver": the options dialog's option controls (one entry per
 //     control path of OptionSettingsPaths() that the dialog has) and "FormPlacement",
-//     the dialog's own placement.
+//     the dialog's own placement (a dialog never shown nor placed this run keeps the
+//     placement the file had, or none, so that it opens centred).
 // Entries of either section that no list names, and other sections, are kept as read.
 //
 // The main window owns one TSettingsFile for the run and calls:

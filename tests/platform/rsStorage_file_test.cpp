@@ -87,10 +87,10 @@ TEST(TrsStorage, SavesTheWholeFileAndReportsWhatItCouldNotWrite)
 // The same two contents the saving child alternates between.
 std::string Content(char which)
 {
-    TrsIniData data;
+    std::string text = "[OptionsForm.rsPropSaver]\r\n";
     for (int i = 0; i < 4000; ++i)
-        data.Write("OptionsForm.rsPropSaver", "Entry" + std::to_string(i), TrsValue(std::string(40, which)));
-    return data.Serialize();
+        text += "Entry" + std::to_string(i) + "=\"" + std::string(40, which) + "\"\r\n";
+    return text + "\r\n";
 }
 
 TEST(TrsStorage, AKilledSaveLeavesTheOldOrTheNewFileWhole)

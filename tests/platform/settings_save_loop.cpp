@@ -11,10 +11,10 @@
 // the same two).
 std::string Content(char which)
 {
-    TrsIniData data;
+    std::string text = "[OptionsForm.rsPropSaver]\r\n";
     for (int i = 0; i < 4000; ++i)
-        data.Write("OptionsForm.rsPropSaver", "Entry" + std::to_string(i), TrsValue(std::string(40, which)));
-    return data.Serialize();
+        text += "Entry" + std::to_string(i) + "=\"" + std::string(40, which) + "\"\r\n";
+    return text + "\r\n";
 }
 
 int main(int argc, char** argv)
