@@ -85,9 +85,9 @@ public:
     const std::string& FileName() const { return storage_.FileName(); }
 
     // Puts the main window's values and the dialog's option controls and placement into
-    // the storage and writes the file whole. False with the message "ERROR: settings
-    // could not be saved (" + file + "): " + reason when the file was not written (the
-    // old file is then untouched).
+    // the storage (a null dialog leaves its section as it is) and writes the file whole. False with the message "ERROR:
+    // settings could not be saved (" + file + "): " + reason when the file was not written (the old file is then
+    // untouched).
     bool Save(const TMainFormSettings& values, QWidget* optionsDialog, QString* message = nullptr);
     // Reads the file (a missing file is empty storage and no error) and sets the values
     // and the dialog's controls and placement it holds. False with the message "ERROR:
