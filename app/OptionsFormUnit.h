@@ -22,6 +22,8 @@
 
 class KSbar;
 class QAction;
+class QCloseEvent;
+class QFormLayout;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -210,10 +212,48 @@ public:
     // The operations log's mirror (TZTtlog_Memo::RichEditMirror).
     QTextEdit* RichEditLog = nullptr;
     QTreeView* cxVirtualTreeList = nullptr;  // the item list
+    QMenu* PopupMenuItems = nullptr;         // its context menu
+    QAction* MenuItemLaunchCommand = nullptr;
+    QMenu* PopupMenuLog = nullptr;
+    QAction* MenuLoadSettings = nullptr;
+    QAction* MenuItemSaveSettings = nullptr;
+    QTreeWidget* OptionTreeTreeView = nullptr;
+    QStackedWidget* OptionTreePageControl = nullptr;
+    QWidget* TabSheetGeneral = nullptr;
+    QWidget* TabSheetItems = nullptr;
+    QWidget* TabSheetAppearanceGeneral = nullptr;
+    QWidget* TabSheetInternal = nullptr;
+    QWidget* TabSheetAppearance1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheetInternalOptions = nullptr;
+    QPushButton* ButtonAccept = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+    QPushButton* ButtonApply = nullptr;
+    QPushButton* ButtonHelp = nullptr;
+
+    // The page shown in front, and bringing one to the front (the page tree follows).
+    QWidget* CurrentPage() const;
+    void ShowPage(QWidget* page);
+    // The item list's menu is opening: the launch entry shows the focused item's command.
+    void PopupMenuItemsPopup();
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateOptionControls();
     void CreatePages();
+    void CreateGeneralPage();
+    void CreateItemsPage();
+    void CreateAppearancesPage();
+    void CreateBarsPage();
+    void CreateLogPage();
+    void ConnectPageTree();
+    QWidget* PageByCaption(const QString& text) const;
+    QFormLayout* floatingForm_ = nullptr;
+    QFormLayout* dockedForm_ = nullptr;
+    bool pageTreeBusy_ = false;
     // The rows of the item list now: ids of the nodes, refreshed with the list.
     QStandardItemModel* itemListModel_ = nullptr;
     // A load failed and left the tree empty: saving it would replace a file that may only
