@@ -20,7 +20,10 @@
 #include <string>
 #include <unordered_map>
 
+class HNodeDevXCDataSource_KSTR;
 class KSbar;
+class THmOptionsTree_Connector;
+class TItemForm;
 class QAction;
 class QCloseEvent;
 class QFormLayout;
@@ -29,7 +32,6 @@ class QMenuBar;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
-class QStandardItemModel;
 class QTextEdit;
 class QTreeView;
 class QTreeWidget;
@@ -67,9 +69,9 @@ public:
     std::string ThemesFolder;
     // Mouse-down on a bar's panel or caption (the main window drags itself).
     TMouseDownHandler PanelMouseDown;
-    // Opens the item dialog on a node; true when the user accepted and the node was
-    // written. Unset, every edit counts as cancelled.
-    std::function<bool(HNodeT*)> EditItemHook;
+    // The item dialog, made by the start-up after this dialog; not owned. The list opens
+    // it through ZtItemFormEdit, so tests replace it with ZtSetItemFormEditHook.
+    TItemForm* ItemForm = nullptr;
 
     // ---- layout ----
     void CopyActiveLayout();
@@ -211,8 +213,10 @@ public:
     // ---- the dialog's other parts ----
     // The operations log's mirror (TZTtlog_Memo::RichEditMirror).
     QTextEdit* RichEditLog = nullptr;
-    QTreeView* cxVirtualTreeList = nullptr;  // the item list
-    QMenu* PopupMenuItems = nullptr;         // its context menu
+    QTreeView* cxVirtualTreeList = nullptr;         // the item list
+    HNodeDevXCDataSource_KSTR* ItemList = nullptr;  // its model; exists from construction on
+    THmOptionsTree_Connector* HmOptionsTree_Connector = nullptr;
+    QMenu* PopupMenuItems = nullptr;  // its context menu
     QAction* MenuItemLaunchCommand = nullptr;
     QMenu* PopupMenuLog = nullptr;
     QAction* MenuLoadSettings = nullptr;
@@ -249,13 +253,9 @@ private:
     void CreateAppearancesPage();
     void CreateBarsPage();
     void CreateLogPage();
-    void ConnectPageTree();
-    QWidget* PageByCaption(const QString& text) const;
     QFormLayout* floatingForm_ = nullptr;
     QFormLayout* dockedForm_ = nullptr;
-    bool pageTreeBusy_ = false;
-    // The rows of the item list now: ids of the nodes, refreshed with the list.
-    QStandardItemModel* itemListModel_ = nullptr;
+
     // A load failed and left the tree empty: saving it would replace a file that may only
     // be unreadable here. Saves fail until the user changes the items; the first save
     // after that keeps the old file as "<name>.unreadable".
@@ -269,6 +269,9 @@ private:
     // reloaded, is dropped before anything can touch the freed node.
     std::unordered_map<const KSbar*, std::uint64_t> barItemIds_;
     void DropBarsOfDeletedItems();
+    bool LinkNewNode(HNodeT* node, HNodeT* after);
+    void RemoveNode(HNodeT* node);
+    void ClearItemFocus();
     // Shows a message now, or once the running build is over.
     void ShowBuildMessage(const QString& text);
     void ShowMessage(const QString& text);

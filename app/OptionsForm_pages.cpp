@@ -3,6 +3,7 @@
 
 #include "OptionsFormUnit.h"
 
+#include "HmOptionsTreeUnit.h"
 #include "ItemFields.h"
 #include "MessageSink.h"
 #include "TOptionControls.h"
@@ -154,8 +155,11 @@ void TOptionsForm::CreatePages()
     for (const char* caption : {"General", "Appearances", "Appearance - Bars", "Operations Log"})
         new QTreeWidgetItem(other, {QString::fromLatin1(caption)});
     Q_UNUSED(items);
-    OptionTreeTreeView->expandAll();
-    ConnectPageTree();
+    HmOptionsTree_Connector = new THmOptionsTree_Connector(this);
+    HmOptionsTree_Connector->setObjectName(QStringLiteral("HmOptionsTree_Connector"));
+    HmOptionsTree_Connector->NodeMissingMode = tnmChildSwitch;
+    HmOptionsTree_Connector->SetExtTreeView(OptionTreeTreeView);
+    HmOptionsTree_Connector->SetExtPageControl(OptionTreePageControl);
 
     // ---- buttons, left to right ----
     auto* buttons = new QHBoxLayout;
@@ -383,61 +387,10 @@ void TOptionsForm::CreateLogPage()
 
 // ---- page tree ----
 
-void TOptionsForm::ConnectPageTree()
-{
-    connect(OptionTreeTreeView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
-        if (pageTreeBusy_ || !node)
-            return;
-        QWidget* page = PageByCaption(node->text(0));
-        if (!page) {
-            // A node that names no page shows the first page below it and selects that node.
-            for (int i = 0; i < node->childCount() && !page; ++i) {
-                page = PageByCaption(node->child(i)->text(0));
-                if (page) {
-                    pageTreeBusy_ = true;
-                    OptionTreeTreeView->setCurrentItem(node->child(i));
-                    pageTreeBusy_ = false;
-                }
-            }
-        }
-        if (page)
-            OptionTreePageControl->setCurrentWidget(page);
-    });
-    connect(OptionTreePageControl, &QStackedWidget::currentChanged, this, [this](int index) {
-        if (pageTreeBusy_)
-            return;
-        QWidget* page = OptionTreePageControl->widget(index);
-        if (!page)
-            return;
-        const QList<QTreeWidgetItem*> found =
-            OptionTreeTreeView->findItems(page->windowTitle(), Qt::MatchExactly | Qt::MatchRecursive);
-        if (found.isEmpty())
-            return;
-        pageTreeBusy_ = true;
-        OptionTreeTreeView->setCurrentItem(found.first());
-        pageTreeBusy_ = false;
-    });
-}
-
-QWidget* TOptionsForm::PageByCaption(const QString& text) const
-{
-    for (int i = 0; i < OptionTreePageControl->count(); ++i) {
-        QWidget* page = OptionTreePageControl->widget(i);
-        if (page->windowTitle() == text || page->objectName() == text)
-            return page;
-    }
-    return nullptr;
-}
-
 void TOptionsForm::ShowPage(QWidget* page)
 {
-    if (!page)
-        return;
-    if (OptionTreePageControl->currentWidget() == page) {
-        Q_EMIT OptionTreePageControl->currentChanged(OptionTreePageControl->currentIndex());
-        return;
-    }
-    OptionTreePageControl->setCurrentWidget(page);
+    if (page && HmOptionsTree_Connector)
+        HmOptionsTree_Connector->OptionTree_PageControlChangeForce(page);
 }
 
 QWidget* TOptionsForm::CurrentPage() const

@@ -3,6 +3,7 @@
 // a scripted message sink: what the dialog and item-list tests share.
 
 #include "ItemFields.h"
+#include "ItemFormUnit.h"
 #include "OptionsFormUnit.h"
 #include "OptionsMessageRecorder.h"
 #include "TacAppBarPlacement.h"
@@ -62,13 +63,14 @@ struct OptionsDialogFixture : ::testing::Test {
     {
         link.settingsFolder = data.Path();
         form.MainLink = &link;
-        form.EditItemHook = [this](HNodeT* node) {
+        ZtSetItemFormEditHook([this](HNodeT* node) {
             ++itemDialogCalls;
             return itemDialog(node);
-        };
+        });
     }
     ~OptionsDialogFixture() override
     {
+        ZtSetItemFormEditHook({});
         form.BarManager.Clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
