@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -39,6 +40,23 @@ QWidget* AddPage(QStackedWidget* pages, const char* name, const char* caption)
     page->setWindowTitle(QString::fromUtf8(caption));
     pages->addWidget(page);
     return page;
+}
+
+// The page's contents sit in a frameless scroll area, so nothing is squeezed when the
+// dialog is at its smallest size or the font is larger than designed.
+QVBoxLayout* ScrolledPage(QWidget* page)
+{
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* contents = new QWidget(scroll);
+    contents->setObjectName(page->objectName() + QStringLiteral("Contents"));
+    scroll->setWidget(contents);
+    outer->addWidget(scroll);
+    return new QVBoxLayout(contents);
 }
 
 QGroupBox* AddGroup(QBoxLayout* layout, const char* title)
@@ -119,7 +137,8 @@ void TOptionsForm::CreatePages()
     OptionTreeTreeView->setObjectName(QStringLiteral("OptionTreeTreeView"));
     OptionTreeTreeView->setHeaderHidden(true);
     OptionTreeTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    OptionTreeTreeView->setMinimumWidth(100);
+    OptionTreeTreeView->setMinimumWidth(162);
+    OptionTreeTreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     OptionTreePageControl = new QStackedWidget(splitter);
     OptionTreePageControl->setObjectName(QStringLiteral("OptionTreePageControl"));
     splitter->addWidget(OptionTreeTreeView);
@@ -189,7 +208,7 @@ void TOptionsForm::CreatePages()
 
 void TOptionsForm::CreateGeneralPage()
 {
-    auto* page = new QVBoxLayout(TabSheetGeneral);
+    auto* page = ScrolledPage(TabSheetGeneral);
 
     auto* startup = new QVBoxLayout(AddGroup(page, " Startup / Shutdown "));
     startup->addWidget(CheckBoxStartMinimized);
@@ -279,7 +298,7 @@ void TOptionsForm::CreateItemsPage()
 
 void TOptionsForm::CreateAppearancesPage()
 {
-    auto* page = new QVBoxLayout(TabSheetAppearanceGeneral);
+    auto* page = ScrolledPage(TabSheetAppearanceGeneral);
 
     auto* look = new QFormLayout(AddGroup(page, " Look and Feel "));
     look->addRow(MakeLabel("Default Theme:", ComboBox_VisualTheme), ComboBox_VisualTheme);
@@ -294,13 +313,17 @@ void TOptionsForm::CreateAppearancesPage()
     gauges->addWidget(CheckBox_CountSkippedDateLevels);
     gauges->addLayout(Row({CheckBoxForceGaugeFontSize, Narrow(NumberEditForceGaugeFontSize, 50)}));
 
-    auto* padding = new QFormLayout(AddGroup(page, " Extra Padding for Entire Progress Bar Panel "));
+    // The two pixel groups side by side.
+    auto* pixels = new QHBoxLayout;
+    page->addLayout(pixels);
+    auto* padding = new QFormLayout(AddGroup(pixels, " Extra Padding for Entire Progress Bar Panel "));
     padding->addRow(MakeLabel("Margin Bottom:"), Narrow(NumberEdit_FlowPanelMargin_Bottom));
     padding->addRow(MakeLabel("Margin Left:"), Narrow(NumberEdit_FlowPanelMargin_Left));
     padding->addRow(MakeLabel("Margin Right:"), Narrow(NumberEdit_FlowPanelMargin_Right));
     padding->addRow(MakeLabel("Margin Top:"), Narrow(NumberEdit_FlowPanelMargin_Top));
 
-    auto* spacing = new QFormLayout(AddGroup(page, " Spacing Between Bars "));
+    auto* spacing = new QFormLayout(AddGroup(pixels, " Spacing Between Bars "));
+    spacing->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
     spacing->addRow(MakeLabel("Horizontal:"), Narrow(acNumberBarInterSpacingHorz));
     spacing->addRow(MakeLabel("Vertical:"), Narrow(acNumberBarInterSpacingVert));
 
@@ -325,14 +348,21 @@ struct BarGroupControls {
 QFormLayout* FillBarGroup(QGroupBox* group, const BarGroupControls& c)
 {
     auto* form = new QFormLayout(group);
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // The lists may shrink below their longest entry, so the group fits beside the tree.
+    for (TComboBox* combo : {c.captions, c.sizing, c.lowest, c.timeWords}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+    }
     form->addRow(MakeLabel("Captions:", c.captions), c.captions);
     form->addRow(c.equalize);
     form->addRow(MakeLabel("Sizing:", c.sizing), c.sizing);
     form->addRow(MakeLabel("Bar width:", c.barWidth), Narrow(c.barWidth));
     form->addRow(MakeLabel("Bars per row:", c.barsPerRow), Narrow(c.barsPerRow));
     form->addRow(MakeLabel("Gauages:"));
-    form->addRow(MakeLabel("Detail levels for smart date gauge text (default 1, max 6):", c.levels), Narrow(c.levels));
+    auto* levels = MakeLabel("Detail levels for smart date gauge text (default 1, max 6):", c.levels);
+    levels->setWordWrap(true);
+    form->addRow(levels, Narrow(c.levels));
     form->addRow(MakeLabel("Lowest level to display:", c.lowest), c.lowest);
     form->addRow(c.remaining);
     form->addRow(MakeLabel("Time words:", c.timeWords), c.timeWords);
@@ -344,7 +374,7 @@ QFormLayout* FillBarGroup(QGroupBox* group, const BarGroupControls& c)
 
 void TOptionsForm::CreateBarsPage()
 {
-    auto* page = new QVBoxLayout(TabSheetAppearance1);
+    auto* page = ScrolledPage(TabSheetAppearance1);
     floatingForm_ =
         FillBarGroup(AddGroup(page, " Progress Bar Options (when displayed as a floating window)"),
                      {ComboBoxCaptionPosition, CheckBox_EqualizeBarLabelWidths, ComboBox_BarSizingMode,

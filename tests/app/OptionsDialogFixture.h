@@ -9,12 +9,16 @@
 #include "TacAppBarPlacement.h"
 #include "TestSupport.h"
 
+#include "HNodeDevXCDataSource.h"
+
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QEvent>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,9 @@ struct OptionsDialogFixture : ::testing::Test {
     MessageRecorder recorder;
     DialogRecordingLink link;
     TOptionsForm form;
+    // Watches the item model through every list operation; a broken notice aborts.
+    std::unique_ptr<QAbstractItemModelTester> modelTester = std::make_unique<QAbstractItemModelTester>(
+        form.ItemList, QAbstractItemModelTester::FailureReportingMode::Fatal);
     // What the item dialog does with the node it is given; accepts unchanged by default.
     std::function<bool(HNodeT*)> itemDialog = [](HNodeT*) { return true; };
     int itemDialogCalls = 0;
@@ -70,6 +77,7 @@ struct OptionsDialogFixture : ::testing::Test {
     }
     ~OptionsDialogFixture() override
     {
+        modelTester.reset();
         ZtSetItemFormEditHook({});
         form.BarManager.Clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
