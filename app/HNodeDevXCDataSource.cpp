@@ -175,9 +175,12 @@ void HNodeDevXCDataSource::FocusHNode(HNodeT* node)
 
 HNodeT* HNodeDevXCDataSource::GetFocusedHNode() const
 {
-    if (!treeList_)
+    if (!treeList_ || !treeList_->currentIndex().isValid() || focusedId_ == 0)
         return nullptr;
-    return NodeAt(treeList_->currentIndex());
+    // Found again by identity: the row's node pointer is only good until the tree changes.
+    const HNodeT* start = view_.StartNode();
+    HNodeT* node = start && start->Tree() ? start->Tree()->FindById(focusedId_) : nullptr;
+    return node && view_.FindRowIndex(node) >= 0 ? node : nullptr;
 }
 
 HNodeT* HNodeDevXCDataSource::NodeAt(const QModelIndex& index) const
@@ -267,9 +270,16 @@ void HNodeDevXCDataSource::TrackFocus()
     // Noted while the row is valid, so a refresh after the tree changed never has to
     // look at a node that may be gone.
     focusConnection_ =
-        connect(selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        connect(selection, &QItemSelectionModel::currentChanged, this, [this, selection](const QModelIndex& current) {
             const HNodeT* node = NodeAt(current);
             focusedId_ = node ? node->Id() : 0;
+            // Only the check-box column takes the focus: a row chosen anywhere has its
+            // check box as the current cell, so Space toggles it.
+            if (current.isValid() && !ColumnSetup(current.column()).focusable) {
+                const int column = FirstFocusableColumn();
+                if (column >= 0)
+                    selection->setCurrentIndex(current.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+            }
         });
 }
 
@@ -545,6 +555,14 @@ void HNodeDevXCDataSource::IndexRows()
         if (parentKey >= 0)
             hasChildren_[static_cast<std::size_t>(parentKey)] = true;
     }
+}
+
+int HNodeDevXCDataSource::FirstFocusableColumn() const
+{
+    for (int column = 0; column < columnCount(); ++column)
+        if (ColumnSetup(column).focusable && !(treeList_ && treeList_->isColumnHidden(column)))
+            return column;
+    return -1;
 }
 
 int HNodeDevXCDataSource::KeyOf(const QModelIndex& index) const

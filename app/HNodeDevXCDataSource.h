@@ -70,7 +70,8 @@ public:
     QModelIndex FindTreeListNode(const HNodeT* node) const;
     // Scrolls the node's row into view (its parents expanded) and makes it current.
     void FocusHNode(HNodeT* node);
-    // The node of the view's current row; null when none.
+    // The node of the view's current row, found again by its identity; null when none
+    // or when it has left the tree.
     HNodeT* GetFocusedHNode() const;
     // The node shown in a model row; null for an invalid index.
     HNodeT* NodeAt(const QModelIndex& index) const;
@@ -152,6 +153,7 @@ private:
     void RefocusId(std::uint64_t id);
     void TrackFocus();
     int KeyOf(const QModelIndex& index) const;  // -1 when none
+    int FirstFocusableColumn() const;           // -1 when none is shown
     quintptr IdOfKey(int key) const;
     void ExpandAll();
 

@@ -146,12 +146,15 @@ TEST_F(ItemListFixture, SpaceOnAnEnabledCellStoresTheBoolAtOnce)
     QTest::keyClick(treeView.viewport(), Qt::Key_Space);
     EXPECT_TRUE(b->GetBool(ItemKey::Enabled, false));
 
-    // No other cell changes in place.
-    const QModelIndex name = IndexOf(b, "Name");
-    treeView.setCurrentIndex(name);
+    // A row chosen by a click anywhere has its check box as the current cell; no
+    // other cell changes in place.
+    const QModelIndex name = IndexOf(c, "Name");
+    QTest::mouseClick(treeView.viewport(), Qt::LeftButton, {}, treeView.visualRect(name).center());
+    EXPECT_EQ(treeView.currentIndex(), IndexOf(c, "Enabled"));
     QTest::keyClick(treeView.viewport(), Qt::Key_Space);
+    EXPECT_FALSE(c->GetBool(ItemKey::Enabled, true));
     QTest::keyClicks(treeView.viewport(), "xyz");
-    EXPECT_EQ(b->GetString(ItemKey::Name, ""), "B");
+    EXPECT_EQ(c->GetString(ItemKey::Name, ""), "C");
     EXPECT_FALSE(model.flags(name) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
     EXPECT_FALSE(model.setData(name, "other", Qt::EditRole));
 }
@@ -224,6 +227,16 @@ TEST_F(ItemListFixture, FocusFindsRowsAndSkipsNodesWithoutOne)
     EXPECT_TRUE(treeView.isExpanded(model.FindTreeListNode(section)));
     EXPECT_EQ(model.GetFocusedHNode(), b);
     treeView.setCurrentIndex({});
+    EXPECT_EQ(model.GetFocusedHNode(), nullptr);
+
+    // The focused node deleted past the model: never handed out, and the refresh that
+    // must follow finds the remaining rows.
+    model.FocusHNode(c);
+    delete c;
+    c = nullptr;
+    EXPECT_EQ(model.GetFocusedHNode(), nullptr);
+    model.RefreshTreeList();
+    EXPECT_EQ(Children(model.FindTreeListNode(section)), std::vector<std::string>{"B"});
     EXPECT_EQ(model.GetFocusedHNode(), nullptr);
 }
 
