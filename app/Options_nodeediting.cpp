@@ -30,7 +30,9 @@ bool TOptionsForm::AttachItemList()
 {
     if (!ItemList)
         ItemList = new HNodeDevXCDataSource_KSTR(this);
-    return ItemList->AttachToTreeList(ItemTree.Root(), cxVirtualTreeList, "", "", false) || true;
+    // The root has no row: every node below it is one, however the start node is taken.
+    ItemList->AttachToTreeList(ItemTree.Root(), cxVirtualTreeList, "", "", false);
+    return true;
 }
 
 void TOptionsForm::DetachItemList()
