@@ -226,3 +226,32 @@ TEST_F(OptionsTree, OnChangeRunsAfterEachTreeChange)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptionsTreeNoTweak, WithoutTheTweakThePagesAreNotTakenOver)
+{
+    RecordingMessageSink sink;
+    QWidget window;  // never shown: the controls' own flags count
+    QTreeWidget tree(&window);
+    QStackedWidget stack(&window);
+    QWidget* first = Page(stack, "First", "One");
+    QWidget* second = Page(stack, "Second", "Two");
+    QTreeWidgetItem* top = Node(tree, "Top");
+    QTreeWidgetItem* two = Node(tree, "Two", top);
+    THmOptionsTree_Connector connector;
+    connector.AutoTweakApperance = false;
+    connector.SetExtTreeView(&tree);
+    connector.SetExtPageControl(&stack);
+    EXPECT_FALSE(top->isExpanded());
+    EXPECT_TRUE(connector.TabVisible(first));
+    // The tree still drives the pages; page changes no longer select nodes.
+    tree.setCurrentItem(two);
+    EXPECT_EQ(stack.currentWidget(), second);
+    tree.setCurrentItem(top);
+    EXPECT_EQ(sink.messages.size(), 1) << "Top names no page";
+    stack.setCurrentWidget(first);
+    EXPECT_EQ(tree.currentItem(), top);
+}
+
+}  // namespace
