@@ -94,6 +94,7 @@ bool HNodeDevXCDataSource::SetupTreeList()
         const HNodeColumnSetup setup = ColumnSetup(column);
         const HNodeColumnT* viewColumn = view_.Column(column);
         list->setColumnHidden(column, viewColumn && viewColumn->hidden);
+        list->setItemDelegateForColumn(column, setup.editor);
         if (!setup.sizable) {
             list->header()->setSectionResizeMode(column, QHeaderView::Fixed);
             list->header()->resizeSection(column, setup.width);
@@ -106,7 +107,9 @@ bool HNodeDevXCDataSource::SetupTreeList()
         for (int row = 0; row < rowCount(parent); ++row) {
             const QModelIndex child = index(row, 0, parent);
             const bool section = rowCount(child) > 0;
-            list->setFirstColumnSpanned(row, parent, section);
+            // Each change is a search through the view's rows: touch only what changes.
+            if (section != list->isFirstColumnSpanned(row, parent))
+                list->setFirstColumnSpanned(row, parent, section);
             if (section)
                 span(child);
         }
@@ -481,23 +484,23 @@ QAbstractItemDelegate* HNodeDevXCDataSource::GetEditRepositoryItem(const QString
 void HNodeDevXCDataSource::ConfigureColumn(const std::string& name, int /*column*/, HNodeColumnSetup& setup)
 {
     if (name == kAddColumn) {
-        GetEditRepositoryItem(QStringLiteral("AddButton"));
+        setup.editor = GetEditRepositoryItem(QStringLiteral("AddButton"));
         setup.alwaysShowButtons = true;
         setup.focusable = true;
         setup.minWidth = 43;
     } else if (name == kEnabled) {
-        GetEditRepositoryItem(QStringLiteral("Checkbox"));
+        setup.editor = GetEditRepositoryItem(QStringLiteral("Checkbox"));
         setup.valueType = HNodeColumnSetup::ValueType::Boolean;
         setup.editable = true;
         setup.sizable = false;
         setup.focusable = true;
         setup.width = 50;
     } else if (name == kDate) {
-        GetEditRepositoryItem(QStringLiteral("Date"));
+        setup.editor = GetEditRepositoryItem(QStringLiteral("Date"));
         setup.valueType = HNodeColumnSetup::ValueType::DateTime;
         setup.minWidth = 62;
     } else {
-        GetEditRepositoryItem(QStringLiteral("String"));
+        setup.editor = GetEditRepositoryItem(QStringLiteral("String"));
     }
 }
 

@@ -35,6 +35,8 @@ struct HNodeColumnSetup {
     int width = 5;  // shared out by the automatic column width
     int minWidth = 45;
     bool alwaysShowButtons = false;
+    // The in-place editor from GetEditRepositoryItem; null: the view's default.
+    QAbstractItemDelegate* editor = nullptr;
 };
 
 class HNodeDevXCDataSource : public QAbstractItemModel {

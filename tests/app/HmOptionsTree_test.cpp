@@ -226,3 +226,55 @@ TEST_F(OptionsTree, OnChangeRunsAfterEachTreeChange)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptionsTreeNoTweak, WithoutTheTweakThePagesAreNotTakenOver)
+{
+    RecordingMessageSink sink;
+    QWidget window;  // never shown: the controls' own flags count
+    QTreeWidget tree(&window);
+    QStackedWidget stack(&window);
+    QWidget* first = Page(stack, "First", "One");
+    QWidget* second = Page(stack, "Second", "Two");
+    QTreeWidgetItem* top = Node(tree, "Top");
+    QTreeWidgetItem* two = Node(tree, "Two", top);
+    THmOptionsTree_Connector connector;
+    connector.AutoTweakApperance = false;
+    connector.SetExtTreeView(&tree);
+    connector.SetExtPageControl(&stack);
+    EXPECT_FALSE(top->isExpanded());
+    EXPECT_TRUE(connector.TabVisible(first));
+    // The tree still drives the pages; page changes no longer select nodes.
+    tree.setCurrentItem(two);
+    EXPECT_EQ(stack.currentWidget(), second);
+    tree.setCurrentItem(top);
+    EXPECT_EQ(sink.messages.size(), 1) << "Top names no page";
+    stack.setCurrentWidget(first);
+    EXPECT_EQ(tree.currentItem(), top);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OptionsTreeControls, ReferencesClearWhenTheControlsGo)
+{
+    THmOptionsTree_Connector connector;
+    auto* window = new QWidget;
+    auto* tree = new QTreeWidget(window);
+    auto* stack = new QStackedWidget(window);
+    Page(*stack, "OnlyPage", "Only");
+    Node(*tree, "Only");
+    connector.SetExtTreeView(tree);
+    connector.SetExtPageControl(stack);
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+    delete window;
+    EXPECT_EQ(connector.ExtTreeView(), nullptr);
+    EXPECT_EQ(connector.ExtPageControl(), nullptr);
+    connector.UpdateTreeToMatchActivePage();  // nothing to do, nothing touched
+    connector.CreateMissingTreeNodesFromPageControl();
+    EXPECT_EQ(connector.ActivePage(), nullptr);
+}
+
+}  // namespace
