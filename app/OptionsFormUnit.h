@@ -15,10 +15,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+class HNodeDevXCDataSource_KSTR;
 class KSbar;
+class THmOptionsTree_Connector;
+class TItemForm;
+class QAction;
+class QCloseEvent;
+class QFormLayout;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTextEdit;
+class QTreeView;
+class QTreeWidget;
 class TacEdit;
 class TacNumberEdit;
 class TCheckBox;
@@ -53,8 +70,10 @@ public:
     std::string ThemesFolder;
     // Mouse-down on a bar's panel or caption (the main window drags itself).
     TMouseDownHandler PanelMouseDown;
-    // Shows one message and waits for the user; tests replace it.
-    std::function<void(const QString&)> MessageBoxHook;
+    // The item dialog, made by the start-up after this dialog and not owned; when none
+    // is set, the first edit makes one owned by this dialog. The list opens it through
+    // ZtItemFormEdit, so tests replace it with ZtSetItemFormEditHook.
+    TItemForm* ItemForm = nullptr;
 
     // ---- layout ----
     void CopyActiveLayout();
@@ -74,6 +93,8 @@ public:
     // ---- themes ----
     void ReloadThemes();
     ConfigEntryV* FindTheme(const std::string& label);
+    // The catalogue's labels in its order.
+    std::vector<std::string> ThemeLabels() const;
     void EnsureThemeLoaded(ConfigEntryV* entry);
 
     // ---- item texts ----
@@ -88,6 +109,56 @@ public:
     void PlaySound(const std::string& soundName) override;
     void LaunchItemCommand(HNodeT* item) override;
     void ItemChangedBySpanEnd() override;
+
+    // ---- settings load bracket and sizing fields ----
+    // The default-theme combo takes any text while the settings are read ...
+    void PrepareForSettingsLoad();
+    // ... and is a pick list again afterwards, keeping the text when it is listed.
+    void FinishSettingsLoad();
+    void UpdateSizingFields();
+    static void SizingFieldsFor(int mode, bool& barsPerRowVisible, bool& barWidthVisible);
+
+    // ---- buttons and the File menu ----
+    void AcceptChanges();
+    void ApplyChanges();
+    void CancelChanges();
+    bool SaveSettingsCopy();
+    bool LoadSettingsFrom();
+
+    // ---- item list ----
+    bool AttachItemList();
+    void DetachItemList();
+    void RefreshItemList();
+    bool AddItemAfterFocused(const std::string& kind);
+    bool AddItem(HNodeT* after, const std::string& kind);
+    bool EditFocusedItem();
+    bool EditItem(HNodeT* item, bool isNew);
+    bool DuplicateFocusedItem();
+    bool DuplicateItem(HNodeT* item);
+    bool DeleteFocusedItem();
+    bool DeleteItem(HNodeT* item);
+    bool MoveFocusedItem(int delta);
+    bool MoveItem(HNodeT* item, int delta);
+    void LaunchFocusedItemCommand();
+    HNodeT* GetFocusedItem();
+    HNodeT* GetFocusedItemOrComplain();
+    bool CheckItemSelected(HNodeT* item);
+    void FocusItem(HNodeT* item);
+    // Every change of the items by the user or the bars goes through here.
+    void MarkItemsModified();
+
+    // ---- item file ----
+    bool LoadItemFile(const std::string& fileName);
+    bool SaveItemFile(const std::string& fileName);
+    bool SaveItemFileAs();
+    // With ask, Yes/No/Cancel first; false when cancelled or the save failed.
+    bool SaveItemFileIfModified(bool ask);
+    std::string GetItemFileName() const { return ItemFileName; }
+    void SetItemFileName(const std::string& fileName);
+    static bool IsUsableItemFileName(const std::string& fileName);
+    std::string GetSettingsFolder() const;
+    bool SaveItemsForSettings(const std::string& settingsFile);
+    bool LoadItemsForSettings(const std::string& settingsFile);
 
     // A number edit's value as an int, held at the largest int.
     static int NumberValue(const TacNumberEdit* edit);
@@ -143,8 +214,68 @@ public:
     TacNumberEdit* NumberEditForceGaugeFontSize;
     TComboBox* ComboBox_TimeWords_Docked;
 
+    // ---- the dialog's other parts ----
+    // The operations log's mirror (TZTtlog_Memo::RichEditMirror).
+    QTextEdit* RichEditLog = nullptr;
+    QTreeView* cxVirtualTreeList = nullptr;         // the item list
+    HNodeDevXCDataSource_KSTR* ItemList = nullptr;  // its model; exists from construction on
+    THmOptionsTree_Connector* HmOptionsTree_Connector = nullptr;
+    QMenu* PopupMenuItems = nullptr;  // its context menu
+    QAction* MenuItemLaunchCommand = nullptr;
+    QMenu* PopupMenuLog = nullptr;
+    QAction* MenuLoadSettings = nullptr;
+    QAction* MenuItemSaveSettings = nullptr;
+    QTreeWidget* OptionTreeTreeView = nullptr;
+    QStackedWidget* OptionTreePageControl = nullptr;
+    QWidget* TabSheetGeneral = nullptr;
+    QWidget* TabSheetItems = nullptr;
+    QWidget* TabSheetAppearanceGeneral = nullptr;
+    QWidget* TabSheetInternal = nullptr;
+    QWidget* TabSheetAppearance1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheetInternalOptions = nullptr;
+    QPushButton* ButtonAccept = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+    QPushButton* ButtonApply = nullptr;
+    QPushButton* ButtonHelp = nullptr;
+
+    // The page shown in front, and bringing one to the front (the page tree follows).
+    QWidget* CurrentPage() const;
+    void ShowPage(QWidget* page);
+    // The item list's menu is opening: the launch entry shows the focused item's command.
+    void PopupMenuItemsPopup();
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void CreateOptionControls();
+    void CreatePages();
+    void CreateGeneralPage();
+    void CreateItemsPage();
+    void CreateAppearancesPage();
+    void CreateBarsPage();
+    void CreateLogPage();
+    QFormLayout* floatingForm_ = nullptr;
+    QFormLayout* dockedForm_ = nullptr;
+
+    // A load failed and left the tree empty: saving it would replace a file that may only
+    // be unreadable here. Saves fail until the user changes the items; the first save
+    // after that keeps the old file as "<name>.unreadable".
+    bool emptyAfterFailedLoad_ = false;
+    bool changedAfterFailedLoad_ = false;
+    bool saveAsOpen_ = false;  // one save-as dialog at a time
+    bool inSpanEndSave_ = false;
+    bool spanEndSavePending_ = false;  // a rollover during a build saves after it
+
+    // Bars keep their item's id: a bar whose item was deleted, or whose tree was
+    // reloaded, is dropped before anything can touch the freed node.
+    std::unordered_map<const KSbar*, std::uint64_t> barItemIds_;
+    void DropBarsOfDeletedItems();
+    bool LinkNewNode(HNodeT* node, HNodeT* after);
+    void RemoveNode(HNodeT* node);
+    void ClearItemFocus();
     // Shows a message now, or once the running build is over.
     void ShowBuildMessage(const QString& text);
     void ShowMessage(const QString& text);

@@ -3,14 +3,13 @@
 
 #include "OptionsFormUnit.h"
 
+#include "HNodeDevXCDataSource.h"
 #include "ItemFields.h"
 #include "KSbar_layout.h"
 #include "TOptionControls.h"
 #include "TacAppBarPlacement.h"
 #include "Ztutils_commandparse.h"
 #include "Ztutils_win_mini.h"
-
-#include <QMessageBox>
 
 namespace {
 
@@ -57,12 +56,15 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Options"));
     setMinimumSize(640, 560);
     ThemesFolder = ZT_GetAppDirectory("Themes");
-    MessageBoxHook = [this](const QString& text) { QMessageBox::information(this, QStringLiteral("Kestrune"), text); };
     CreateOptionControls();
+    CreatePages();
+    // Last: the list is attached to the tree before the first settings load.
+    AttachItemList();
 }
 
 TOptionsForm::~TOptionsForm()
 {
+    DetachItemList();
     BarManager.Clear();
 }
 
@@ -205,34 +207,37 @@ void TOptionsForm::LaunchItemCommand(HNodeT* item)
         ZtLaunchFileOrUrl(QString::fromUtf8(command));
 }
 
-void TOptionsForm::ItemChangedBySpanEnd()
-{
-    MainLink->ItemChangedBySpanEnd();
-}
-
 // ---- item date texts ----
 
 namespace {
 
-void RefreshDateText(HNodeT* item, const char* dateKey, const char* textKey)
+// True when the text changed.
+bool RefreshDateText(HNodeT* item, const char* dateKey, const char* textKey)
 {
     if (!item)
-        return;
+        return false;
+    const bool had = item->Values().HasKey(textKey);
+    const std::string before = item->GetString(textKey, "");
     // An item without a kind counts as a date item here.
-    if (item->GetInt(ItemKey::ProgressType, kItemDate) == kItemDate)
+    if (item->GetInt(ItemKey::ProgressType, kItemDate) == kItemDate) {
         item->SetString(textKey, ZtFormatDateMmmDdYyyy(ZtStringToDateTime(item->GetString(dateKey, ""))));
-    else
-        item->Values().Erase(textKey);
+        return !had || item->GetString(textKey, "") != before;
+    }
+    item->Values().Erase(textKey);
+    return had;
 }
 
 }  // namespace
 
+// The list shows these texts: a change reaches it as a data change.
 void TOptionsForm::RefreshEndsText(HNodeT* item)
 {
-    RefreshDateText(item, ItemKey::DateEnd, ItemKey::Ends);
+    if (RefreshDateText(item, ItemKey::DateEnd, ItemKey::Ends) && ItemList)
+        ItemList->NodeValuesChanged(item);
 }
 
 void TOptionsForm::RefreshStartsText(HNodeT* item)
 {
-    RefreshDateText(item, ItemKey::DateStart, ItemKey::Starts);
+    if (RefreshDateText(item, ItemKey::DateStart, ItemKey::Starts) && ItemList)
+        ItemList->NodeValuesChanged(item);
 }
