@@ -283,8 +283,9 @@ void TacAppBar::HandleHitTest(TacMessage& m)
     const QPoint p = m.Pos;
     const bool docked = Placement != bpFloat;
     // A form that gives no answer of its own has no frame: the sizing band stands in for it.
-    if (m.Result == acmsg::HTNOWHERE)
-        m.Result = acFrameHitTest(R, p, kacSizeBand);
+    if (m.Result == acmsg::HTNOWHERE) {
+        m.Result = acFrameHitTest(R, p, docked ? kacSizeBand : 0);
+    }
 
     if (!(docked && AutoHide && !AutoHideVisible)) {
         const auto maySize = [&](TacAppBarPlacement side) {

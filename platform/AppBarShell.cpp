@@ -39,6 +39,22 @@ AbRect AbClipByReserved(AbRect rect, const std::vector<AbReserved>& reserved)
     return rect;
 }
 
+int AbMonitorOfRect(const std::vector<AbRect>& monitors, const AbRect& rect)
+{
+    int best = monitors.empty() ? -1 : 0;
+    long long bestArea = 0;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const AbRect& m = monitors[i];
+        const long long w = std::max(0, std::min(m.right, rect.right) - std::max(m.left, rect.left));
+        const long long h = std::max(0, std::min(m.bottom, rect.bottom) - std::max(m.top, rect.top));
+        if (w * h > bestArea) {
+            bestArea = w * h;
+            best = int(i);
+        }
+    }
+    return best;
+}
+
 bool AbEdgeIsOuter(const std::vector<AbRect>& monitors, int monitor, int edge)
 {
     if (monitor < 0 || monitor >= int(monitors.size()))

@@ -179,6 +179,9 @@ struct AbReserved {
 // reservation overlapping it moves its left side right of it, and so on. Reservations that
 // do not overlap the rectangle change nothing.
 AbRect AbClipByReserved(AbRect rect, const std::vector<AbReserved>& reserved);
+// The monitor sharing the most area with the rectangle; the first one when none does, -1
+// when there are none.
+int AbMonitorOfRect(const std::vector<AbRect>& monitors, const AbRect& rect);
 // Whether the monitor's side (edge 0..3) is an outer side of the desktop: no other monitor
 // adjoins it. Space can only be reserved on outer sides.
 bool AbEdgeIsOuter(const std::vector<AbRect>& monitors, int monitor, int edge);

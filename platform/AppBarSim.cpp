@@ -56,18 +56,8 @@ bool AppBarSimShell::SetPos(int edge, const AbRect& rect)
         Release();
         return false;
     }
-    // The monitor the rectangle lies on; a side shared with another monitor cannot be reserved.
-    int best = -1;
-    long bestArea = -1;
-    for (size_t i = 0; i < monitors_.size(); ++i) {
-        const AbRect& m = monitors_[i];
-        const long w = std::max(0, std::min(m.right, rect.right) - std::max(m.left, rect.left));
-        const long h = std::max(0, std::min(m.bottom, rect.bottom) - std::max(m.top, rect.top));
-        if (w * h > bestArea) {
-            bestArea = w * h;
-            best = int(i);
-        }
-    }
+    // A side shared with another monitor cannot be reserved.
+    const int best = AbMonitorOfRect(monitors_, rect);
     if (!AbEdgeIsOuter(monitors_, best, edge)) {
         Release();
         return false;
