@@ -144,6 +144,11 @@ void TacAppBar::DoShowHiddenAppBar(bool show, bool immediate)
     if (show == AutoHideVisible)
         return;
     IsSliding = true;
+    // Whatever a handler does (even throw), the bar never stays marked as sliding.
+    struct SlidingGuard {
+        bool& flag;
+        ~SlidingGuard() { flag = false; }
+    } guard{IsSliding};
     AbRect r = form_.OuterRect();
     if (!AdjustLocationForAutoHide(show, r)) {
         AutoHideVisible = true;
@@ -247,6 +252,10 @@ bool TacAppBar::AdjustLocationForAutoHide(bool show, AbRect& r)
 void TacAppBar::SlideWindow(const AbRect& r)
 {
     InSlideWindow = true;
+    struct SlideGuard {
+        bool& flag;
+        ~SlideGuard() { flag = false; }
+    } guard{InSlideWindow};
     const AbRect from = form_.OuterRect();
     const int slideTime = Sliding.SlideTime;
     if (Sliding.Enabled && slideTime > 0 && shell_.DragFullWindows() && !(r == from)) {
