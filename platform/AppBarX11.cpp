@@ -31,20 +31,45 @@ std::uint32_t Id(AppBarForm& form)
 
 AppBarX11Form::AppBarX11Form(QWidget* widget) : AppBarWidgetForm(widget) {}
 
+std::array<int, 4> AppBarX11Form::FloatingExtents()
+{
+    // The frame of a floating window, from the window manager when it has told us; kept, so
+    // that a window just undocked (whose frame is not reported yet) lands where it should.
+    if (!docked_ && widget_ && widget_->isVisible()) {
+        const auto e = ZtX11FrameExtents(Id(*this));
+        if (e[0] || e[1] || e[2] || e[3])
+            lastExtents_ = e;
+    }
+    return lastExtents_;
+}
+
 AbRect AppBarX11Form::OuterRect()
 {
-    QRect outer;
-    if (widget_ && widget_->isVisible() && ZtX11OuterRect(Id(*this), outer))
-        return AbRect::FromQRect(outer);
-    return AppBarWidgetForm::OuterRect();
+    if (!widget_)
+        return {};
+    if (!ZtX11Available())
+        return AppBarWidgetForm::OuterRect();
+    // Qt's own record of the client rectangle follows our requests at once (the server's may
+    // lag behind while the window manager re-maps the window); a docked window has no frame.
+    const QRect c = widget_->geometry();
+    const qreal k = Ratio();
+    AbRect r = AbRect::FromSize(qRound(c.x() * k), qRound(c.y() * k), qRound(c.width() * k), qRound(c.height() * k));
+    if (!docked_) {
+        const auto e = FloatingExtents();
+        r = {r.left - e[0], r.top - e[2], r.right + e[1], r.bottom + e[3]};
+    }
+    return r;
 }
 
 void AppBarX11Form::MoveTo(const AbRect& rect)
 {
     if (!widget_ || rect.IsEmpty())
         return;
-    // The client rectangle inside the frame the window manager draws.
-    const auto e = widget_->isVisible() ? ZtX11FrameExtents(Id(*this)) : std::array<int, 4>{0, 0, 0, 0};
+    if (!ZtX11Available()) {
+        AppBarWidgetForm::MoveTo(rect);
+        return;
+    }
+    const auto e = docked_ ? std::array<int, 4>{0, 0, 0, 0} : FloatingExtents();
     const qreal k = Ratio();
     const QRect client(qRound((rect.left + e[0]) / k), qRound((rect.top + e[2]) / k),
                        qRound(std::max(rect.Width() - e[0] - e[1], 1) / k),

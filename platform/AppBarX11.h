@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     void SetBelow(bool below) override;
 
 private:
+    std::array<int, 4> FloatingExtents();
+    std::array<int, 4> lastExtents_{0, 0, 0, 0};
     bool styled_ = false;
     bool topmostWanted_ = true;
 };

@@ -10,6 +10,8 @@
 #include "acAppHookQt.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -97,6 +99,13 @@ int main(int argc, char** argv)
     bar.CenterNotStretch = center;
     TacAppHookQt hook(&window, bar);
 
+    // As the main window does: shown first, then the component is told the form is ready
+    // and the saved docking state is applied.
+    window.show();
+    QElapsedTimer shown;
+    shown.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && shown.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     bar.FormIsReadyAndInitialized();
     bar.Docking.SetHeight(thickness);
     bar.Docking.SetWidth(thickness);
@@ -104,7 +113,6 @@ int main(int argc, char** argv)
     bar.SetAutoHide(autoHide);
     bar.SetPlacement(placement);
     bar.ForceTransparency(254);
-    window.show();
 
     // Signals arrive through a pipe, so they are handled on the GUI thread.
     if (::pipe(signalPipe) == 0) {

@@ -6,7 +6,10 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,10 +81,18 @@ protected:
     {
         return session->Run({"xprop", "-id", id, name});
     }
-    // The window's outer rectangle: x, y, width, height.
+    // The window's rectangle: x, y, width, height (empty when it is gone).
     std::vector<long long> Geometry(const std::string& id)
     {
-        return Numbers("=" + session->Run({"xdotool", "getwindowgeometry", id}));
+        const std::string out = session->Run({"xdotool", "getwindowgeometry", "--shell", id});
+        std::vector<long long> g;
+        for (const char* key : {"X=", "Y=", "WIDTH=", "HEIGHT="}) {
+            const size_t at = out.find(std::string("\n") + key);
+            if (at == std::string::npos)
+                return {};
+            g.push_back(std::atoll(out.c_str() + at + 1 + std::strlen(key)));
+        }
+        return g;
     }
     void Xdo(std::vector<std::string> args)
     {
@@ -139,6 +150,126 @@ TEST_F(DockX11Test, EachEdgeReservesItsThicknessAndExitGivesItBack)
     session->Signal(host, SIGKILL);
     session->Wait(host, std::chrono::seconds(5));
     EXPECT_TRUE(WaitWorkArea({0, 0, kW, kH}));
+}
+
+TEST_F(DockX11Test, DraggingMovesBetweenEdgesUndocksAndCtrlKeepsFloating)
+{
+    const pid_t host = StartHost({"--placement", "1", "--thickness", "40"});
+    ASSERT_GT(host, 0);
+    ASSERT_TRUE(WaitWorkArea({0, 40, kW, kH - 40}));
+    // Top to right.
+    DragPath({{500, 20}, {800, 300}, {1015, 380}});
+    EXPECT_TRUE(WaitWorkArea({0, 0, kW - 40, kH}));
+    // Off the edge into the middle: floating, nothing reserved, decorated again.
+    DragPath({{1000, 380}, {800, 380}, {500, 400}});
+    EXPECT_TRUE(WaitWorkArea({0, 0, kW, kH}));
+    const std::string id = WindowId();
+    EXPECT_TRUE(XSession::WaitUntil(
+        [&] { return Prop(id, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_NORMAL") != std::string::npos; }));
+    Shot("floating");
+    // With Ctrl held a drag to the bottom edge stays floating.
+    const auto grabPoint = [&] {
+        const std::vector<long long> g = Geometry(id);
+        return g.size() == 4 ? QPoint(int(g[0] + 20), int(g[1] + 5)) : QPoint(-1, -1);
+    };
+    const QPoint grab = grabPoint();
+    ASSERT_GE(grab.x(), 0);
+    Xdo({"keydown", "ctrl"});
+    DragPath({grab, {grab.x(), 600}, {grab.x(), 758}});
+    Xdo({"keyup", "ctrl"});
+    EXPECT_FALSE(XSession::WaitUntil(
+        [&] {
+            return WorkArea() != std::vector<long long>{0, 0, kW, kH};
+        },
+        std::chrono::milliseconds(500)));
+    const QPoint moved = grabPoint();
+    EXPECT_GT(moved.y(), grab.y() + 300) << "it moved as a floating window";
+    // Without it, a drag to the bottom edge docks there.
+    DragPath({moved, {moved.x(), 740}, {moved.x(), 762}});
+    EXPECT_TRUE(WaitWorkArea({0, 0, kW, kH - 40}));
+    session->Signal(host, SIGTERM);
+    EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
+}
+
+TEST_F(DockX11Test, InnerSideSizesTheBar)
+{
+    const pid_t host = StartHost({"--placement", "1", "--thickness", "40"});
+    ASSERT_TRUE(WaitWorkArea({0, 40, kW, kH - 40}));
+    // Grabbed 2 px above its lower side, the side follows the pointer by the same steps.
+    DragPath({{500, 38}, {500, 60}, {500, 90}});
+    EXPECT_TRUE(WaitWorkArea({0, 92, kW, kH - 92}));
+    session->Signal(host, SIGTERM);
+    session->Wait(host, std::chrono::seconds(5));
+}
+
+TEST_F(DockX11Test, EarlierPanelPushesTheBarInAndMovingItMovesOurs)
+{
+    const pid_t panel = session->Start({"xmessage", "-name", "panel", "-geometry", "300x30+0+0", "panel"});
+    ASSERT_GT(panel, 0);
+    std::string panelId;
+    ASSERT_TRUE(XSession::WaitUntil([&] {
+        panelId = session->Run({"xdotool", "search", "--classname", "^panel$"});
+        panelId = panelId.substr(0, panelId.find('\n'));
+        return !panelId.empty();
+    }));
+    const auto setStrut = [&](int top) {
+        session->Run({"xprop", "-id", panelId, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set", "_NET_WM_STRUT_PARTIAL",
+                      "0,0," + std::to_string(top) + ",0,0,0,0,0,0,1023,0,0"});
+    };
+    setStrut(30);
+    ASSERT_TRUE(WaitWorkArea({0, 30, kW, kH - 30}));
+    const pid_t host = StartHost({"--placement", "1", "--thickness", "40"});
+    EXPECT_TRUE(WaitWorkArea({0, 70, kW, kH - 70}));
+    const std::string id = WindowId();
+    EXPECT_TRUE(XSession::WaitUntil([&] {
+        const auto g = Geometry(id);
+        return g.size() >= 2 && g[1] == 30;
+    })) << session->Run({"xdotool", "getwindowgeometry", id});
+    setStrut(50);
+    EXPECT_TRUE(WaitWorkArea({0, 90, kW, kH - 90}));
+    session->Signal(host, SIGTERM);
+    session->Wait(host, std::chrono::seconds(5));
+}
+
+TEST_F(DockX11Test, HiddenWindowFreesItsSpace)
+{
+    const pid_t host = StartHost({"--placement", "0", "--thickness", "40"});
+    ASSERT_TRUE(WaitWorkArea({40, 0, kW - 40, kH}));
+    session->Signal(host, SIGUSR1);
+    EXPECT_TRUE(WaitWorkArea({0, 0, kW, kH}));
+    session->Signal(host, SIGUSR1);
+    EXPECT_TRUE(WaitWorkArea({40, 0, kW - 40, kH}));
+    session->Signal(host, SIGTERM);
+    session->Wait(host, std::chrono::seconds(5));
+}
+
+TEST_F(DockX11Test, AutoHideStripIsFaintAndShowsWhenThePointerRests)
+{
+    Xdo({"mousemove", "500", "400"});
+    const pid_t host = StartHost({"--placement", "1", "--thickness", "40", "--autohide"});
+    ASSERT_GT(host, 0);
+    const std::string id = WindowId();
+    const auto opacity = [&] { return Numbers(Prop(id, "_NET_WM_WINDOW_OPACITY")); };
+    const auto height = [&] {
+        const auto g = Geometry(id);
+        return g.size() >= 4 ? g[3] : -1;
+    };
+    EXPECT_TRUE(XSession::WaitUntil([&] { return height() == 6; })) << height();
+    EXPECT_TRUE(XSession::WaitUntil([&] { return opacity() == std::vector<long long>{1077952576}; }));
+    EXPECT_EQ(WorkArea(), (std::vector<long long>{0, 0, kW, kH})) << "an auto-hide bar reserves nothing";
+    Shot("strip");
+    // In the top-right corner zone the bar stays hidden.
+    Xdo({"mousemove", "1010", "2"});
+    EXPECT_FALSE(XSession::WaitUntil([&] { return height() == 40; }, std::chrono::milliseconds(600)));
+    // Resting on the strip shows it, fully opaque.
+    Xdo({"mousemove", "500", "2"});
+    EXPECT_TRUE(XSession::WaitUntil([&] { return height() == 40; })) << height();
+    EXPECT_TRUE(XSession::WaitUntil([&] { return opacity() == std::vector<long long>{4294967295}; }));
+    // Away again: hidden again.
+    Xdo({"mousemove", "500", "400"});
+    EXPECT_TRUE(XSession::WaitUntil([&] { return height() == 6; }));
+    session->Signal(host, SIGTERM);
+    EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
 }
 
 }  // namespace
