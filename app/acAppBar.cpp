@@ -266,22 +266,7 @@ AbRect TacAppBar::GetProposedRect(TacAppBarPlacement placement)
     // Never a bar thinner than a pixel or thicker than its monitor.
     width = std::clamp(width, 1, std::max(screen.Width(), 1));
     height = std::clamp(height, 1, std::max(screen.Height(), 1));
-    switch (placement) {
-    case bpLeft:
-        r.right = r.left + width;
-        break;
-    case bpTop:
-        r.bottom = r.top + height;
-        break;
-    case bpRight:
-        r.left = r.right - width;
-        break;
-    case bpBottom:
-        r.top = r.bottom - height;
-        break;
-    default:
-        break;
-    }
+    r = acWithThickness(r, placement, placement == bpLeft || placement == bpRight ? width : height);
     if (CenterNotStretch) {
         const AbRect ns = GetNonStretchedRect();
         if (placement == bpLeft || placement == bpRight) {

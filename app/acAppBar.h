@@ -110,6 +110,9 @@ int acMonitorOfRect(const std::vector<AppBarMonitor>& monitors, const AbRect& r)
 int acFrameHitTest(const AbRect& r, QPoint p, int band);
 // Depth of the sizing band of an undecorated (docked) window.
 constexpr int kacSizeBand = 4;
+// The rectangle with the given depth from the placement's edge (its far side moves);
+// unchanged for bpFloat.
+AbRect acWithThickness(AbRect r, TacAppBarPlacement placement, int thickness);
 // Snaps a size to increments counted from base: ((size + inc/2 - base) div inc) * inc + base.
 int acSnapSize(int size, int increment, int base);
 

@@ -194,43 +194,13 @@ bool TacAppBar::AdjustLocationForAutoHide(bool show, AbRect& r)
             if (r.Height() > kStrip)
                 ShownHeight = r.Height();
         }
-        switch (Placement) {
-        case bpLeft:
-            r.right = r.left + kStrip;
-            break;
-        case bpTop:
-            r.bottom = r.top + kStrip;
-            break;
-        case bpRight:
-            r.left = r.right - kStrip;
-            break;
-        case bpBottom:
-            r.top = r.bottom - kStrip;
-            break;
-        default:
-            break;
-        }
+        r = acWithThickness(r, Placement, kStrip);
     } else if (!AutoHideVisible) {
         // A size never seen shown (nothing remembered yet) grows to the docked size.
         const AbRect proposed = GetProposedRect(Placement);
         const int w = ShownWidth > kStrip ? ShownWidth : proposed.Width();
         const int h = ShownHeight > kStrip ? ShownHeight : proposed.Height();
-        switch (Placement) {
-        case bpLeft:
-            r.right = r.left + w;
-            break;
-        case bpTop:
-            r.bottom = r.top + h;
-            break;
-        case bpRight:
-            r.left = r.right - w;
-            break;
-        case bpBottom:
-            r.top = r.bottom - h;
-            break;
-        default:
-            break;
-        }
+        r = acWithThickness(r, Placement, Placement == bpLeft || Placement == bpRight ? w : h);
     }
     int x = s.left;
     int y = s.top;

@@ -11,12 +11,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWindow>
 #include <QLabel>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <sys/socket.h>
 #include <unistd.h>
