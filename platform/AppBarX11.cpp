@@ -100,6 +100,9 @@ void AppBarX11Form::SetDockedStyle(bool docked)
         return;
     window->setProperty(kQtWmWindowType, docked ? kQtDockType : 0);
     const bool mapped = ZtX11IsMapped(id);
+    // The window manager drops the states of a window it withdraws: keep them to ask again.
+    std::vector<std::uint32_t> states;
+    ZtX11GetProperty32(id, ZtX11Atom("_NET_WM_STATE"), ZtX11Atom("ATOM"), states);
     if (mapped)
         ZtX11MapWindow(id, false);
     const std::uint32_t type = ZtX11Atom("_NET_WM_WINDOW_TYPE");
@@ -108,12 +111,39 @@ void AppBarX11Form::SetDockedStyle(bool docked)
     window->setFlag(Qt::FramelessWindowHint, docked);
     // Qt may have rewritten the type with the flags; ours is the one that counts.
     ZtX11SetProperty32(id, type, ZtX11Atom("ATOM"), {value});
-    // States and opacity go with the window into its new life.
-    SetTopmost(topmostWanted_);
     widget_->setWindowOpacity(alpha_ / 255.0);
-    if (mapped)
-        ZtX11MapWindow(id, true);
+    if (!mapped) {
+        SetTopmost(topmostWanted_);
+        ZtX11Flush();
+        return;
+    }
+    ZtX11MapWindow(id, true);
     ZtX11Flush();
+    RestoreStatesWhenMapped(std::move(states), 50);
+}
+
+void AppBarX11Form::RestoreStatesWhenMapped(std::vector<std::uint32_t> states, int triesLeft)
+{
+    // Once the window manager has mapped the window again, it takes state requests again.
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(20, widget_, [this, alive, states = std::move(states), triesLeft]() mutable {
+        if (alive.expired() || !widget_)
+            return;
+        const std::uint32_t id = Id(*this);
+        if (!ZtX11IsMapped(id)) {
+            if (triesLeft > 0)
+                RestoreStatesWhenMapped(std::move(states), triesLeft - 1);
+            return;
+        }
+        const std::uint32_t above = ZtX11Atom("_NET_WM_STATE_ABOVE");
+        const std::uint32_t below = ZtX11Atom("_NET_WM_STATE_BELOW");
+        const std::uint32_t hidden = ZtX11Atom("_NET_WM_STATE_HIDDEN");
+        const std::uint32_t focused = ZtX11Atom("_NET_WM_STATE_FOCUSED");
+        for (std::uint32_t s : states)
+            if (s != above && s != below && s != hidden && s != focused)
+                ZtX11SetWmState(id, s, true);
+        SetTopmost(topmostWanted_);
+    });
 }
 
 void AppBarX11Form::SetTaskIcon(bool shown)

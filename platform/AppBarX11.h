@@ -35,6 +35,9 @@ public:
 
 private:
     std::array<int, 4> FloatingExtents();
+    void RestoreStatesWhenMapped(std::vector<std::uint32_t> states, int triesLeft);
+    // Expires with the form, so a late retry never touches a form that is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::array<int, 4> lastExtents_{0, 0, 0, 0};
     bool styled_ = false;
     bool topmostWanted_ = true;

@@ -1,7 +1,9 @@
 // A small window with the docking component, set from its command line, for the
 // end-to-end tests of docking on a real X server:
 //   kestrune_appbar_host [--placement N] [--thickness N] [--autohide] [--slide]
-//                        [--center] [--float X,Y,W,H] [--title TEXT]
+//                        [--center] [--below] [--float X,Y,W,H] [--title TEXT]
+// --below: not kept on top. The title gains " fullscreen" while another window fills the
+// screen.
 // SIGTERM and SIGINT end it normally (the bar gives its space back); SIGUSR1 hides or
 // shows the window, as hiding to the notification area does.
 #include "AppBarX11.h"
@@ -42,6 +44,7 @@ int main(int argc, char** argv)
     bool autoHide = false;
     bool slide = false;
     bool center = false;
+    bool below = false;
     QRect floatRect(200, 200, 300, 60);
     QString title = "KestruneDockHost";
     const QStringList args = app.arguments();
@@ -58,6 +61,8 @@ int main(int argc, char** argv)
             autoHide = true;
         } else if (a == "--slide") {
             slide = true;
+        } else if (a == "--below") {
+            below = true;
         } else if (a == "--center") {
             center = true;
         } else if (a == "--float") {
@@ -98,6 +103,7 @@ int main(int argc, char** argv)
     bar.Sliding.SlideTime = 100;
     bar.CenterNotStretch = center;
     TacAppHookQt hook(&window, bar);
+    bar.OnFullScreenApp = [&](TacAppBar*, bool open) { window.setWindowTitle(open ? title + " fullscreen" : title); };
 
     // As the main window does: shown first, then the component is told the form is ready
     // and the saved docking state is applied.
@@ -113,6 +119,8 @@ int main(int argc, char** argv)
     bar.SetAutoHide(autoHide);
     bar.SetPlacement(placement);
     bar.ForceTransparency(254);
+    if (below)
+        bar.SetAlwaysOnTop(false);
 
     // Signals arrive through a pipe, so they are handled on the GUI thread.
     if (::pipe(signalPipe) == 0) {

@@ -233,12 +233,40 @@ TEST_F(DockX11Test, EarlierPanelPushesTheBarInAndMovingItMovesOurs)
 
 TEST_F(DockX11Test, HiddenWindowFreesItsSpace)
 {
-    const pid_t host = StartHost({"--placement", "0", "--thickness", "40"});
+    const pid_t host = StartHost({"--placement", "0", "--thickness", "40", "--below"});
     ASSERT_TRUE(WaitWorkArea({40, 0, kW - 40, kH}));
+    // Not kept on top: a dock window that must not cover others is kept below them.
+    const std::string id = WindowId();
+    EXPECT_TRUE(XSession::WaitUntil([&] {
+        return Prop(id, "_NET_WM_STATE").find("_NET_WM_STATE_BELOW") != std::string::npos;
+    })) << Prop(id, "_NET_WM_STATE");
+    EXPECT_EQ(Prop(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
     session->Signal(host, SIGUSR1);
     EXPECT_TRUE(WaitWorkArea({0, 0, kW, kH}));
     session->Signal(host, SIGUSR1);
     EXPECT_TRUE(WaitWorkArea({40, 0, kW - 40, kH}));
+    session->Signal(host, SIGTERM);
+    session->Wait(host, std::chrono::seconds(5));
+}
+
+TEST_F(DockX11Test, FullScreenWindowIsNoticedOnTransitions)
+{
+    const pid_t host = StartHost({"--placement", "1", "--thickness", "40"});
+    ASSERT_TRUE(WaitWorkArea({0, 40, kW, kH - 40}));
+    EXPECT_NE(Prop(WindowId(), "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    const pid_t other = session->Start({"xmessage", "-name", "movie", "-geometry", "200x100+300+300", "movie"});
+    ASSERT_GT(other, 0);
+    std::string otherId;
+    ASSERT_TRUE(XSession::WaitUntil([&] {
+        otherId = session->Run({"xdotool", "search", "--classname", "^movie$"});
+        otherId = otherId.substr(0, otherId.find('\n'));
+        return !otherId.empty();
+    }));
+    Xdo({"windowactivate", otherId});
+    session->Run({"wmctrl", "-i", "-r", otherId, "-b", "add,fullscreen"});
+    EXPECT_TRUE(XSession::WaitUntil([&] { return !WindowId("KestruneDockHost fullscreen").empty(); }));
+    session->Run({"wmctrl", "-i", "-r", otherId, "-b", "remove,fullscreen"});
+    EXPECT_TRUE(XSession::WaitUntil([&] { return !WindowId("KestruneDockHost").empty(); }));
     session->Signal(host, SIGTERM);
     session->Wait(host, std::chrono::seconds(5));
 }
