@@ -119,6 +119,7 @@ void AppBarX11Form::SetDockedStyle(bool docked)
     }
     ZtX11MapWindow(id, true);
     ZtX11Flush();
+    restorePending_ = true;
     RestoreStatesWhenMapped(std::move(states), 50);
 }
 
@@ -130,11 +131,11 @@ void AppBarX11Form::RestoreStatesWhenMapped(std::vector<std::uint32_t> states, i
         if (alive.expired() || !widget_)
             return;
         const std::uint32_t id = Id(*this);
-        if (!ZtX11IsMapped(id)) {
-            if (triesLeft > 0)
-                RestoreStatesWhenMapped(std::move(states), triesLeft - 1);
+        if (!ZtX11IsMapped(id) && triesLeft > 0) {
+            RestoreStatesWhenMapped(std::move(states), triesLeft - 1);
             return;
         }
+        restorePending_ = false;
         const std::uint32_t above = ZtX11Atom("_NET_WM_STATE_ABOVE");
         const std::uint32_t below = ZtX11Atom("_NET_WM_STATE_BELOW");
         const std::uint32_t hidden = ZtX11Atom("_NET_WM_STATE_HIDDEN");
@@ -156,6 +157,10 @@ bool AppBarX11Form::IsTopmost()
 {
     if (!ZtX11Available())
         return AppBarWidgetForm::IsTopmost();
+    // While the window is being re-mapped the window manager has dropped its states: what
+    // counts is what will be asked for again.
+    if (restorePending_)
+        return topmostWanted_;
     return ZtX11HasWmState(Id(*this), ZtX11Atom("_NET_WM_STATE_ABOVE"));
 }
 

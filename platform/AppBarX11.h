@@ -40,6 +40,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::array<int, 4> lastExtents_{0, 0, 0, 0};
     bool styled_ = false;
+    bool restorePending_ = false;
     bool topmostWanted_ = true;
 };
 

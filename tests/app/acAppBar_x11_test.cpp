@@ -48,6 +48,9 @@ protected:
         options.height = kH;
         session = std::make_unique<XSession>(options);
         ASSERT_TRUE(session->Ok()) << session->Error();
+        // Under the sanitizers the host keeps address checks; the desktop libraries it loads
+        // (D-Bus) keep a few bytes to the end, which are not ours to report.
+        session->SetEnv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
         ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea().size() == 4; }, std::chrono::seconds(3)));
     }
 
