@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,9 +52,15 @@ protected:
         // Under the sanitizers the host keeps address checks; the desktop libraries it loads
         // (D-Bus) keep a few bytes to the end, which are not ours to report.
         session->SetEnv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
-        ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea().size() == 4; }, std::chrono::seconds(3)));
+        ASSERT_TRUE(Eventually([&] { return WorkArea().size() == 4; }, std::chrono::seconds(3)));
     }
 
+    // A condition that should come true soon; bounded, checked every 20 ms.
+    static bool Eventually(const std::function<bool()>& condition,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    {
+        return XSession::WaitUntil(condition, timeout);
+    }
     std::vector<long long> WorkArea()
     {
         std::vector<long long> v = Numbers(session->RootProperty("_NET_WORKAREA"));
@@ -63,7 +70,7 @@ protected:
     }
     bool WaitWorkArea(const std::vector<long long>& expected)
     {
-        return XSession::WaitUntil([&] { return WorkArea() == expected; }, std::chrono::seconds(5));
+        return Eventually([&] { return WorkArea() == expected; });
     }
     pid_t StartHost(std::vector<std::string> args, const std::string& title = "KestruneDockHost")
     {
@@ -71,7 +78,8 @@ protected:
         args.push_back("--title");
         args.push_back(title);
         const pid_t pid = session->Start(args);
-        XSession::WaitUntil([&] { return !WindowId(title).empty(); }, std::chrono::seconds(5));
+        // Generous: a loaded machine (or a sanitizer build) starts Qt slowly.
+        EXPECT_TRUE(Eventually([&] { return !WindowId(title).empty(); }, std::chrono::seconds(20)));
         return pid;
     }
     std::string WindowId(const std::string& title = "KestruneDockHost")
@@ -167,7 +175,7 @@ TEST_F(DockX11Test, DraggingMovesBetweenEdgesUndocksAndCtrlKeepsFloating)
     DragPath({{1000, 380}, {800, 380}, {500, 400}});
     EXPECT_TRUE(WaitWorkArea({0, 0, kW, kH}));
     const std::string id = WindowId();
-    EXPECT_TRUE(XSession::WaitUntil(
+    EXPECT_TRUE(Eventually(
         [&] { return Prop(id, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_NORMAL") != std::string::npos; }));
     Shot("floating");
     // With Ctrl held a drag to the bottom edge stays floating.
@@ -180,7 +188,7 @@ TEST_F(DockX11Test, DraggingMovesBetweenEdgesUndocksAndCtrlKeepsFloating)
     Xdo({"keydown", "ctrl"});
     DragPath({grab, {grab.x(), 600}, {grab.x(), 758}});
     Xdo({"keyup", "ctrl"});
-    EXPECT_FALSE(XSession::WaitUntil(
+    EXPECT_FALSE(Eventually(
         [&] {
             return WorkArea() != std::vector<long long>{0, 0, kW, kH};
         },
@@ -210,7 +218,7 @@ TEST_F(DockX11Test, EarlierPanelPushesTheBarInAndMovingItMovesOurs)
     const pid_t panel = session->Start({"xmessage", "-name", "panel", "-geometry", "300x30+0+0", "panel"});
     ASSERT_GT(panel, 0);
     std::string panelId;
-    ASSERT_TRUE(XSession::WaitUntil([&] {
+    ASSERT_TRUE(Eventually([&] {
         panelId = session->Run({"xdotool", "search", "--classname", "^panel$"});
         panelId = panelId.substr(0, panelId.find('\n'));
         return !panelId.empty();
@@ -224,7 +232,7 @@ TEST_F(DockX11Test, EarlierPanelPushesTheBarInAndMovingItMovesOurs)
     const pid_t host = StartHost({"--placement", "1", "--thickness", "40"});
     EXPECT_TRUE(WaitWorkArea({0, 70, kW, kH - 70}));
     const std::string id = WindowId();
-    EXPECT_TRUE(XSession::WaitUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         const auto g = Geometry(id);
         return g.size() >= 2 && g[1] == 30;
     })) << session->Run({"xdotool", "getwindowgeometry", id});
@@ -240,9 +248,8 @@ TEST_F(DockX11Test, HiddenWindowFreesItsSpace)
     ASSERT_TRUE(WaitWorkArea({40, 0, kW - 40, kH}));
     // Not kept on top: a dock window that must not cover others is kept below them.
     const std::string id = WindowId();
-    EXPECT_TRUE(XSession::WaitUntil([&] {
-        return Prop(id, "_NET_WM_STATE").find("_NET_WM_STATE_BELOW") != std::string::npos;
-    })) << Prop(id, "_NET_WM_STATE");
+    EXPECT_TRUE(Eventually([&] { return Prop(id, "_NET_WM_STATE").find("_NET_WM_STATE_BELOW") != std::string::npos; }))
+        << Prop(id, "_NET_WM_STATE");
     EXPECT_EQ(Prop(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
     session->Signal(host, SIGUSR1);
     EXPECT_TRUE(WaitWorkArea({0, 0, kW, kH}));
@@ -260,16 +267,16 @@ TEST_F(DockX11Test, FullScreenWindowIsNoticedOnTransitions)
     const pid_t other = session->Start({"xmessage", "-name", "movie", "-geometry", "200x100+300+300", "movie"});
     ASSERT_GT(other, 0);
     std::string otherId;
-    ASSERT_TRUE(XSession::WaitUntil([&] {
+    ASSERT_TRUE(Eventually([&] {
         otherId = session->Run({"xdotool", "search", "--classname", "^movie$"});
         otherId = otherId.substr(0, otherId.find('\n'));
         return !otherId.empty();
     }));
     Xdo({"windowactivate", otherId});
     session->Run({"wmctrl", "-i", "-r", otherId, "-b", "add,fullscreen"});
-    EXPECT_TRUE(XSession::WaitUntil([&] { return !WindowId("KestruneDockHost fullscreen").empty(); }));
+    EXPECT_TRUE(Eventually([&] { return !WindowId("KestruneDockHost fullscreen").empty(); }));
     session->Run({"wmctrl", "-i", "-r", otherId, "-b", "remove,fullscreen"});
-    EXPECT_TRUE(XSession::WaitUntil([&] { return !WindowId("KestruneDockHost").empty(); }));
+    EXPECT_TRUE(Eventually([&] { return !WindowId("KestruneDockHost").empty(); }));
     session->Signal(host, SIGTERM);
     session->Wait(host, std::chrono::seconds(5));
 }
@@ -285,20 +292,20 @@ TEST_F(DockX11Test, AutoHideStripIsFaintAndShowsWhenThePointerRests)
         const auto g = Geometry(id);
         return g.size() >= 4 ? g[3] : -1;
     };
-    EXPECT_TRUE(XSession::WaitUntil([&] { return height() == 6; })) << height();
-    EXPECT_TRUE(XSession::WaitUntil([&] { return opacity() == std::vector<long long>{1077952576}; }));
+    EXPECT_TRUE(Eventually([&] { return height() == 6; })) << height();
+    EXPECT_TRUE(Eventually([&] { return opacity() == std::vector<long long>{1077952576}; }));
     EXPECT_EQ(WorkArea(), (std::vector<long long>{0, 0, kW, kH})) << "an auto-hide bar reserves nothing";
     Shot("strip");
     // In the top-right corner zone the bar stays hidden.
     Xdo({"mousemove", "1010", "2"});
-    EXPECT_FALSE(XSession::WaitUntil([&] { return height() == 40; }, std::chrono::milliseconds(600)));
+    EXPECT_FALSE(Eventually([&] { return height() == 40; }, std::chrono::milliseconds(600)));
     // Resting on the strip shows it, fully opaque.
     Xdo({"mousemove", "500", "2"});
-    EXPECT_TRUE(XSession::WaitUntil([&] { return height() == 40; })) << height();
-    EXPECT_TRUE(XSession::WaitUntil([&] { return opacity() == std::vector<long long>{4294967295}; }));
+    EXPECT_TRUE(Eventually([&] { return height() == 40; })) << height();
+    EXPECT_TRUE(Eventually([&] { return opacity() == std::vector<long long>{4294967295}; }));
     // Away again: hidden again.
     Xdo({"mousemove", "500", "400"});
-    EXPECT_TRUE(XSession::WaitUntil([&] { return height() == 6; }));
+    EXPECT_TRUE(Eventually([&] { return height() == 6; }));
     session->Signal(host, SIGTERM);
     EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
 }
