@@ -82,6 +82,16 @@ protected:
         EXPECT_TRUE(Eventually([&] { return !WindowId(title).empty(); }, std::chrono::seconds(20)));
         return pid;
     }
+    // The host's window, waiting for it (a search can miss it while it is being re-mapped).
+    std::string HostId()
+    {
+        std::string id;
+        Eventually([&] {
+            id = WindowId();
+            return !id.empty();
+        });
+        return id;
+    }
     std::string WindowId(const std::string& title = "KestruneDockHost")
     {
         const std::string out = session->Run({"xdotool", "search", "--name", "^" + title + "$"});
@@ -147,7 +157,7 @@ TEST_F(DockX11Test, EachEdgeReservesItsThicknessAndExitGivesItBack)
         const pid_t host = StartHost({"--placement", std::to_string(row.placement), "--thickness", "40"});
         ASSERT_GT(host, 0);
         EXPECT_TRUE(WaitWorkArea(row.workArea));
-        const std::string id = WindowId();
+        const std::string id = HostId();
         EXPECT_NE(Prop(id, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DOCK"), std::string::npos);
         EXPECT_EQ(Numbers(Prop(id, "_NET_WM_STRUT_PARTIAL")).size(), 12u);
         Shot(row.name);
@@ -174,7 +184,7 @@ TEST_F(DockX11Test, DraggingMovesBetweenEdgesUndocksAndCtrlKeepsFloating)
     // Off the edge into the middle: floating, nothing reserved, decorated again.
     DragPath({{1000, 380}, {800, 380}, {500, 400}});
     EXPECT_TRUE(WaitWorkArea({0, 0, kW, kH}));
-    const std::string id = WindowId();
+    const std::string id = HostId();
     EXPECT_TRUE(Eventually(
         [&] { return Prop(id, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_NORMAL") != std::string::npos; }));
     Shot("floating");
@@ -231,7 +241,7 @@ TEST_F(DockX11Test, EarlierPanelPushesTheBarInAndMovingItMovesOurs)
     ASSERT_TRUE(WaitWorkArea({0, 30, kW, kH - 30}));
     const pid_t host = StartHost({"--placement", "1", "--thickness", "40"});
     EXPECT_TRUE(WaitWorkArea({0, 70, kW, kH - 70}));
-    const std::string id = WindowId();
+    const std::string id = HostId();
     EXPECT_TRUE(Eventually([&] {
         const auto g = Geometry(id);
         return g.size() >= 2 && g[1] == 30;
@@ -247,7 +257,7 @@ TEST_F(DockX11Test, HiddenWindowFreesItsSpace)
     const pid_t host = StartHost({"--placement", "0", "--thickness", "40", "--below"});
     ASSERT_TRUE(WaitWorkArea({40, 0, kW - 40, kH}));
     // Not kept on top: a dock window that must not cover others is kept below them.
-    const std::string id = WindowId();
+    const std::string id = HostId();
     EXPECT_TRUE(Eventually([&] { return Prop(id, "_NET_WM_STATE").find("_NET_WM_STATE_BELOW") != std::string::npos; }))
         << Prop(id, "_NET_WM_STATE");
     EXPECT_EQ(Prop(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
@@ -263,7 +273,7 @@ TEST_F(DockX11Test, FullScreenWindowIsNoticedOnTransitions)
 {
     const pid_t host = StartHost({"--placement", "1", "--thickness", "40"});
     ASSERT_TRUE(WaitWorkArea({0, 40, kW, kH - 40}));
-    EXPECT_NE(Prop(WindowId(), "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    EXPECT_NE(Prop(HostId(), "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
     const pid_t other = session->Start({"xmessage", "-name", "movie", "-geometry", "200x100+300+300", "movie"});
     ASSERT_GT(other, 0);
     std::string otherId;
@@ -286,13 +296,15 @@ TEST_F(DockX11Test, AutoHideStripIsFaintAndShowsWhenThePointerRests)
     Xdo({"mousemove", "500", "400"});
     const pid_t host = StartHost({"--placement", "1", "--thickness", "40", "--autohide"});
     ASSERT_GT(host, 0);
-    const std::string id = WindowId();
+    const std::string id = HostId();
     const auto opacity = [&] { return Numbers(Prop(id, "_NET_WM_WINDOW_OPACITY")); };
     const auto height = [&] {
         const auto g = Geometry(id);
         return g.size() >= 4 ? g[3] : -1;
     };
-    EXPECT_TRUE(Eventually([&] { return height() == 6; })) << height();
+    EXPECT_TRUE(Eventually([&] { return height() == 6; }))
+        << height() << " id " << id << ": " << session->Run({"xdotool", "getwindowgeometry", "--shell", id})
+        << session->Run({"xdotool", "search", "--name", "KestruneDockHost"});
     EXPECT_TRUE(Eventually([&] { return opacity() == std::vector<long long>{1077952576}; }));
     EXPECT_EQ(WorkArea(), (std::vector<long long>{0, 0, kW, kH})) << "an auto-hide bar reserves nothing";
     Shot("strip");
