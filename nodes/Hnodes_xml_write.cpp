@@ -116,7 +116,8 @@ void PrintValues(XmlPrinter& printer, const HNodeT* node, bool typeAsValue, bool
         }
         if ((key == "TypeStr" && !typeAsValue) || !hnodes_xml::IsReadableName(key))
             continue;
-        printer.Value(key, value.GetString(""));
+        static const std::string kEmpty;
+        printer.Value(key, value.IsUnset() ? kEmpty : value.Text());
     }
     if (pathPending)
         printer.Value(kPathKey, chain.path);

@@ -382,6 +382,44 @@ TEST(HnodesXmlTest, ItemsStayInTheSectionsTheyWereMovedTo)
     EXPECT_EQ(LoadDump(dir.File("a.itemxml")), "Section{Category=W}\n  I{CategoryPath=W,N=b}\nI{CategoryPath=,N=a}\n");
 }
 
+// A "CategoryPath" part finds the first child in chain order whose "Category" has that
+// value, whatever the child is: children there before the load, items as well as
+// sections, and a key present without text for an empty part.
+TEST(HnodesXmlTest, PathPartsFindTheFirstChildWithThatCategory)
+{
+    TempDir dir;
+    HNodeTreeT tree;
+    AddNode(tree.Root(), "Old", {{"Category", "A"}});
+    AddNode(tree.Root(), "Section", {{"Category", "B"}});
+    ASSERT_TRUE(WriteFile(dir.File("a.itemxml"),
+                          "<Root>"
+                          "<I><N>1</N><CategoryPath>A</CategoryPath></I>"
+                          "<I><N>2</N><Category>C</Category></I>"
+                          "<I><N>3</N><CategoryPath>C.D</CategoryPath></I>"
+                          "<I><N>4</N><CategoryPath>B</CategoryPath></I>"
+                          "<I><N>5</N><Category>B</Category></I>"
+                          "<I><N>6</N><CategoryPath>B</CategoryPath></I>"
+                          "<I><N>7</N><CategoryPath>C.D</CategoryPath></I>"
+                          "<I><N>8</N><Category/></I>"
+                          "<I><N>9</N><CategoryPath>.G</CategoryPath></I>"
+                          "</Root>"));
+    ASSERT_TRUE(tree.LoadFromXmlFile(dir.File("a.itemxml"), false));
+    EXPECT_EQ(DumpChildren(tree),
+              "Old{Category=A}\n"
+              "  I{CategoryPath=A,N=1}\n"
+              "Section{Category=B}\n"
+              "  I{CategoryPath=B,N=4}\n"
+              "  I{CategoryPath=B,N=6}\n"
+              "I{Category=C,N=2}\n"
+              "  Section{Category=D}\n"
+              "    I{CategoryPath=C.D,N=3}\n"
+              "    I{CategoryPath=C.D,N=7}\n"
+              "I{Category=B,N=5}\n"
+              "I{Category=,N=8}\n"
+              "  Section{Category=G}\n"
+              "    I{CategoryPath=.G,N=9}\n");
+}
+
 TEST(HnodesXmlTest, TextTheReaderWouldMisreadIsWrittenAsReferences)
 {
     TempDir dir;
