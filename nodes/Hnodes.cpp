@@ -1,6 +1,6 @@
 #include "Hnodes.h"
 
-#include "Ztutils_mini.h"
+#include "Hnodes_path.h"
 
 #include <algorithm>
 #include <atomic>
@@ -168,9 +168,7 @@ HNodeT* HNodeT::FindOrCreatePath(const std::string& key, const std::string& path
                                  bool create)
 {
     HNodeT* current = this;
-    std::string rest = path;
-    std::string part;
-    while (ZT_SplitFirstToken(rest, part, '.')) {
+    for (const std::string& part : hnodes_path::SplitPath(path, '.')) {
         HNodeT* found = current->FindChildByKey(key, part, false);
         if (!found) {
             if (!create)

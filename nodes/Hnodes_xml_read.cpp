@@ -1,8 +1,8 @@
 // Reading the item-definition file into a node tree.
 
 #include "Hnodes.h"
+#include "Hnodes_path.h"
 #include "Hnodes_xml_text.h"
-#include "Ztutils_mini.h"
 
 #include <tinyxml.h>
 
@@ -131,9 +131,7 @@ public:
     HNodeT* Place(HNodeTreeT* tree, HNodeT* start, const std::string& path)
     {
         HNodeT* current = start;
-        std::string rest = path;
-        std::string part;
-        while (ZT_SplitFirstToken(rest, part, '.')) {
+        for (std::string& part : hnodes_path::SplitPath(path, '.')) {
             Children& children = ChildrenOf(current);
             const auto found = children.find(part);
             if (found != children.end()) {

@@ -61,7 +61,7 @@ bool IsReadableName(const std::string& name)
     return true;
 }
 
-void AppendEscapedText(std::string& out, const std::string& text)
+void AppendEscapedText(std::string& out, std::string_view text)
 {
     const size_t n = text.size();
     size_t i = 0;
@@ -71,7 +71,7 @@ void AppendEscapedText(std::string& out, const std::string& text)
         while (run < n && IsPlainAscii(static_cast<unsigned char>(text[run])))
             ++run;
         if (run > i) {
-            out.append(text, i, run - i);
+            out.append(text.substr(i, run - i));
             i = run;
             continue;
         }
@@ -82,7 +82,7 @@ void AppendEscapedText(std::string& out, const std::string& text)
             for (size_t k = 1; literal && k < len; ++k)
                 literal = IsPlainByte(static_cast<unsigned char>(text[i + k]));
             if (literal) {
-                out.append(text, i, len);
+                out.append(text.substr(i, len));
                 i += len;
             } else {
                 AppendCharRef(out, c);

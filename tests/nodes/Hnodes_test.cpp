@@ -1,9 +1,12 @@
 #include "Hnodes.h"
+#include "Hnodes_path.h"
+#include "Ztutils_mini.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -142,6 +145,24 @@ TEST_F(TreeFixture, FindOrCreatePath)
     EXPECT_EQ(t.Root()->FindOrCreatePath("Category", "", "Section", false), t.Root());
     HNodeT* q = t.Root()->FindOrCreatePath("Category", "\"x.y\".z", "Section", true);
     EXPECT_EQ(q->Parent()->GetString("Category", ""), "\"x.y\"");
+}
+
+// The one-pass split gives exactly the parts of the token-by-token split.
+TEST(HNodePath, SplitsLikeTheTokenSplitter)
+{
+    const char* const paths[] = {
+        "",      "A",        "A.B",          " A . B ", "A.",     ".A",        "A..B",
+        "..",    "   ",      " \t",          "A. ",     "A.\r\n", "\"x.y\".z", "\"a.b",
+        "a\".b", "\".\".\"", "A . \" . \" ", " .",      "\n.A",   "A.\t.B. .", "a\"b\"c.d",
+    };
+    for (const char* path : paths) {
+        SCOPED_TRACE(std::string("path [") + path + "]");
+        std::vector<std::string> expected;
+        std::string rest = path, part;
+        while (ZT_SplitFirstToken(rest, part, '.'))
+            expected.push_back(part);
+        EXPECT_EQ(hnodes_path::SplitPath(path, '.'), expected);
+    }
 }
 
 TEST_F(TreeFixture, Stepping)

@@ -382,6 +382,31 @@ TEST(HnodesXmlTest, ItemsStayInTheSectionsTheyWereMovedTo)
     EXPECT_EQ(LoadDump(dir.File("a.itemxml")), "Section{Category=W}\n  I{CategoryPath=W,N=b}\nI{CategoryPath=,N=a}\n");
 }
 
+// Each item's "CategoryPath" names the sections between it and the element it is
+// written into: an item inside another item starts a chain of its own, and the chain
+// of its parent's siblings goes on after it.
+TEST(HnodesXmlTest, CategoryPathsOfNestedSectionsAndItems)
+{
+    TempDir dir;
+    HNodeTreeT tree;
+    HNodeT* w = AddNode(tree.Root(), "Section", {{"Category", "W"}});
+    HNodeT* a = AddNode(w, "I", {{"N", "a"}});
+    AddNode(AddNode(a, "Section", {{"Category", "S"}}), "I", {{"N", "b"}});
+    AddNode(w, "I", {{"N", "c"}});
+    AddNode(AddNode(AddNode(tree.Root(), "Section", {{"Category", "W2"}}), "Section", {{"Category", "M"}}), "I",
+            {{"N", "d"}});
+    ASSERT_TRUE(tree.SaveToXmlFile(dir.File("a.itemxml")));
+    EXPECT_EQ(LoadDump(dir.File("a.itemxml")),
+              "Section{Category=W}\n"
+              "  I{CategoryPath=W,N=a}\n"
+              "    Section{Category=S}\n"
+              "      I{CategoryPath=S,N=b}\n"
+              "  I{CategoryPath=W,N=c}\n"
+              "Section{Category=W2}\n"
+              "  Section{Category=M}\n"
+              "    I{CategoryPath=W2.M,N=d}\n");
+}
+
 // A "CategoryPath" part finds the first child in chain order whose "Category" has that
 // value, whatever the child is: children there before the load, items as well as
 // sections, and a key present without text for an empty part.
