@@ -4,6 +4,7 @@
 #include "KSbar_gauges.h"
 
 #include "GaugeText.h"
+#include "KSbar_layout.h"
 #include "Tfieldfile.h"
 
 namespace {
@@ -33,6 +34,9 @@ void KSbarGaugeT<GaugeClass>::Build(const KSbarBuildParams& params)
                           params.panelMouseDown);
     GaugeClass* gauge = new GaugeClass(Panel);
     gauge->SetAlign(TControl::alClient);
+    // Beside a caption wider than the bar the gauge still shows, 8 pixels wide at the
+    // panel's edge over the caption, which keeps its width.
+    gauge->SetMinWidth(kKSbarMinimumWidth);
     gauge->show();
     Gauge = gauge;
     DefaultFontSize = ValueFont(gauge)->Size();
