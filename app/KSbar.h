@@ -73,7 +73,12 @@ public:
     QPointer<TFlowPanel> BarArea;  // the panel's parent, "FlowPanel" of the themes
     int LastPosition = -2;         // the position of the last update
     int DefaultFontSize = -1;      // the gauge font's size before the theme
-    int CaptionPosition = 0;       // where the caption sits, fixed when the bar is built
+    // The gauge's height as the bar was given it: the height the bar was created with,
+    // or the last "Height" of its theme. The caption and the panel follow it after the
+    // theme; whatever else the theme changed (a caption font that resized the caption
+    // label and so the gauge in the panel) does not change it.
+    int GaugeHeight = 0;
+    int CaptionPosition = 0;  // where the caption sits, fixed when the bar is built
     // Failure texts of the theme; the builder shows them once the build is over.
     std::function<void(const QString&)> ReportThemeFailure;
 

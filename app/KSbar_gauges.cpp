@@ -4,6 +4,7 @@
 #include "KSbar_gauges.h"
 
 #include "GaugeText.h"
+#include "KSbar_layout.h"
 #include "Tfieldfile.h"
 
 namespace {
@@ -28,19 +29,28 @@ void KSbarGaugeT<GaugeClass>::Build(const KSbarBuildParams& params)
 {
     CaptionPosition = params.captionPosition;
     ReportThemeFailure = params.reportThemeFailure;
+    GaugeHeight = kInitialBarHeight;
     CreatePanelAndCaption(params.parent, kInitialBarHeight, params.spacingHorz, params.spacingVert,
                           params.panelMouseDown);
     GaugeClass* gauge = new GaugeClass(Panel);
     gauge->SetAlign(TControl::alClient);
+    // Beside a caption wider than the bar the gauge still shows, 8 pixels wide at the
+    // panel's edge over the caption, which keeps its width.
+    gauge->SetMinWidth(kKSbarMinimumWidth);
     gauge->show();
     Gauge = gauge;
     DefaultFontSize = ValueFont(gauge)->Size();
     ApplyTheme(gauge, params.theme);
-    // The caption takes the gauge's final height, and the panel follows.
+    // The caption takes the gauge's height, and the panel follows, so the gauge fills
+    // what the caption leaves at that height again. The height is the one the bar was
+    // given, not what the panel's layout makes of it: a caption resized by its font
+    // would otherwise squeeze the gauge, and the caption taking that height would
+    // squeeze it further.
     if (Gauge) {
+        const int height = GaugeHeight;
         if (CaptionLabel)
-            CaptionLabel->SetHeight(Gauge->Height());
-        SetPanelHeight(Gauge->Height());
+            CaptionLabel->SetHeight(height);
+        SetPanelHeight(height);
     }
     if (params.forcedFontSize >= 0)
         SetGaugeFontSize(params.forcedFontSize);

@@ -5,6 +5,8 @@
 #include "KSbar_theme.h"
 #include "Tfieldfile.h"
 
+#include <algorithm>
+
 namespace {
 
 KSbarThemeObjects ThemeObjects(KSbar* bar)
@@ -23,6 +25,7 @@ KSbarThemeHooks ThemeHooks(KSbar* bar)
     hooks.report = bar->ReportThemeFailure;
     // The caption label takes the bar's height; the panel follows.
     hooks.height = [bar](int height) {
+        bar->GaugeHeight = std::clamp(height, 0, kControlMaxExtent);
         if (bar->CaptionLabel)
             bar->CaptionLabel->SetHeight(height);
         bar->SetPanelHeight(height);

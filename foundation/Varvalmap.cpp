@@ -8,6 +8,12 @@ void ZtSimpleVariantT::SetString(const std::string& value)
     text_ = value;
 }
 
+void ZtSimpleVariantT::SetString(std::string&& value)
+{
+    type_ = kString;
+    text_ = std::move(value);
+}
+
 void ZtSimpleVariantT::SetInt(const int& value)
 {
     type_ = kInt;

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 // A value that always holds its text form; the type code only records which setter
 // wrote it (0 unset, 1 string, 2 integer, 4 double, 5 boolean).
@@ -19,6 +20,7 @@ public:
     ZtSimpleVariantT(int value) { SetInt(value); }
 
     void SetString(const std::string& value);
+    void SetString(std::string&& value);
     void SetInt(const int& value);
     void SetDouble(const double& value);
     void SetBool(const bool& value);
@@ -45,6 +47,7 @@ public:
     using const_iterator = VarValMapTypeT::const_iterator;
 
     void SetValue(const std::string& key, const ZtSimpleVariantT& value) { map_[key] = value; }
+    void SetValue(const std::string& key, ZtSimpleVariantT&& value) { map_[key] = std::move(value); }
     ZtSimpleVariantT GetValue(const std::string& key) const;
     bool HasKey(const std::string& key) const { return map_.find(key) != map_.end(); }
     void Erase(const std::string& key) { map_.erase(key); }

@@ -1,5 +1,6 @@
 #include "Ztutils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -28,9 +29,21 @@ bool ZT_AppendFileToFile(const char* source, const char* target, int maxBytes)
 {
     if (!source || !target)
         return false;
-    FILE* in = std::fopen(source, "rb");
-    if (!in)
+    // Only a regular file is a source; a folder, a pipe or a device fails here, before
+    // the target is created. Opened without blocking so a pipe cannot stall the check.
+    const int fd = ::open(source, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    FILE* in = ::fdopen(fd, "rb");
+    if (!in) {
+        ::close(fd);
+        return false;
+    }
     long length = -1;
     if (std::fseek(in, 0, SEEK_END) == 0)
         length = std::ftell(in);

@@ -17,7 +17,7 @@ int ZT_StringToInt(const char* text);
 // always finite.
 double ZT_StringToDouble(const char* text);
 // "true"/"True"/"TRUE" and "false"/"False"/"FALSE"; anything else is true when
-// ZT_StringToLong of it is above 0.
+// ZT_StringToInt of it (32 bits, wrapping) is above 0.
 bool ZT_StringToBool(const char* text);
 
 inline long ZT_StringToLong(const std::string& text)

@@ -112,7 +112,8 @@ bool ZT_StringToBool(const char* text)
     for (const char* t : falseTexts)
         if (std::strcmp(text, t) == 0)
             return false;
-    return ZT_StringToLong(text) > 0;
+    // A number is read the 32-bit way, wrapping: "4294967297" is 1, "2147483648" negative.
+    return ZT_StringToInt(text) > 0;
 }
 
 std::string ZT_IntToString(int value)

@@ -1,6 +1,6 @@
 #include "Hnodes.h"
 
-#include "Ztutils_mini.h"
+#include "Hnodes_path.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +27,8 @@ void HNodeT::Unlink()
         next_->previous_ = previous_;
     if (parent_ && parent_->firstChild_ == this)
         parent_->firstChild_ = replacement;
+    if (parent_ && parent_->lastChild_ == this)
+        parent_->lastChild_ = previous_;
     if (tree_ && tree_->root_ == this)
         tree_->root_ = replacement;
     next_ = nullptr;
@@ -36,13 +38,13 @@ void HNodeT::Unlink()
 
 void HNodeT::AppendChild(HNodeT* child)
 {
-    if (firstChild_) {
-        HNodeT* last = firstChild_->GetLastSibling();
-        last->next_ = child;
-        child->previous_ = last;
+    if (lastChild_) {
+        lastChild_->next_ = child;
+        child->previous_ = lastChild_;
     } else {
         firstChild_ = child;
     }
+    lastChild_ = child;
     child->parent_ = this;
 }
 
@@ -54,6 +56,8 @@ void HNodeT::InsertAfter(HNodeT* node)
         next_->previous_ = node;
     next_ = node;
     node->parent_ = parent_;
+    if (parent_ && parent_->lastChild_ == this)
+        parent_->lastChild_ = node;
 }
 
 void HNodeT::InsertBefore(HNodeT* node)
@@ -108,6 +112,7 @@ void HNodeT::DeleteChildren()
 {
     HNodeT* first = firstChild_;
     firstChild_ = nullptr;
+    lastChild_ = nullptr;
     if (first) {
         // Detach the chain from this node before destroying it.
         for (HNodeT* n = first; n; n = n->next_)
@@ -120,6 +125,8 @@ void HNodeT::DeleteFollowingSiblings()
 {
     HNodeT* first = next_;
     next_ = nullptr;
+    if (parent_)
+        parent_->lastChild_ = this;
     if (first) {
         first->previous_ = nullptr;
         for (HNodeT* n = first; n; n = n->next_)
@@ -161,9 +168,7 @@ HNodeT* HNodeT::FindOrCreatePath(const std::string& key, const std::string& path
                                  bool create)
 {
     HNodeT* current = this;
-    std::string rest = path;
-    std::string part;
-    while (ZT_SplitFirstToken(rest, part, '.')) {
+    for (const std::string& part : hnodes_path::SplitPath(path, '.')) {
         HNodeT* found = current->FindChildByKey(key, part, false);
         if (!found) {
             if (!create)
@@ -259,29 +264,29 @@ bool HNodeT::GetBool(const std::string& key, bool defaultValue) const
 void HNodeT::SetString(const std::string& key, std::string value)
 {
     ZtSimpleVariantT v;
-    v.SetString(value);
-    values_.SetValue(key, v);
+    v.SetString(std::move(value));
+    values_.SetValue(key, std::move(v));
 }
 
 void HNodeT::SetInt(const std::string& key, int value)
 {
     ZtSimpleVariantT v;
     v.SetInt(value);
-    values_.SetValue(key, v);
+    values_.SetValue(key, std::move(v));
 }
 
 void HNodeT::SetDouble(const std::string& key, const double& value)
 {
     ZtSimpleVariantT v;
     v.SetDouble(value);
-    values_.SetValue(key, v);
+    values_.SetValue(key, std::move(v));
 }
 
 void HNodeT::SetBool(const std::string& key, bool value)
 {
     ZtSimpleVariantT v;
     v.SetBool(value);
-    values_.SetValue(key, v);
+    values_.SetValue(key, std::move(v));
 }
 
 void HNodeT::CopyValuesFrom(const HNodeT* source)

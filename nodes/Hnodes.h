@@ -35,6 +35,8 @@ public:
     HNodeT* Next() const { return next_; }
     HNodeT* Previous() const { return previous_; }
     HNodeT* FirstChild() const { return firstChild_; }
+    // The last child, kept with the links, so that appending does not walk the chain.
+    HNodeT* LastChild() const { return lastChild_; }
     HNodeT* Parent() const { return parent_; }
     // True when this node lies in the subtree below `node` (not the node itself).
     bool IsDescendantOf(const HNodeT* node) const;
@@ -76,6 +78,7 @@ private:
     HNodeT* next_ = nullptr;
     HNodeT* previous_ = nullptr;
     HNodeT* firstChild_ = nullptr;
+    HNodeT* lastChild_ = nullptr;
     HNodeT* parent_ = nullptr;
 };
 

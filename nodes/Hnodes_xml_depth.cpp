@@ -14,6 +14,12 @@ bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
+// A byte of text that stands for itself alone: no markup, no reference, no part of a
+// multi-byte character, not the end.
+bool IsPlainTextByte(char c)
+{
+    return c != '\0' && c != '<' && c != '&' && static_cast<unsigned char>(c) < 0x80;
+}
 bool IsNameStart(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 127;
@@ -35,7 +41,12 @@ public:
                 if (*p_ != '<')
                     break;  // the parser stops at anything but markup here
             }
-            if (*p_ != '<') {
+            if (IsPlainTextByte(*p_)) {
+                // A run of plain text, as SkipCharacter would pass it byte by byte.
+                do
+                    ++p_;
+                while (IsPlainTextByte(*p_));
+            } else if (*p_ != '<') {
                 if (!SkipCharacter('<'))
                     return Unsure();
             } else if (!Markup()) {

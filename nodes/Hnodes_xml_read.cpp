@@ -1,6 +1,7 @@
 // Reading the item-definition file into a node tree.
 
 #include "Hnodes.h"
+#include "Hnodes_path.h"
 #include "Hnodes_xml_text.h"
 
 #include <tinyxml.h>
@@ -10,9 +11,14 @@
 #include <unistd.h>
 #include <cerrno>
 #include <new>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
+
+// Zero bytes after the text handed to the parser (see MakeParserText).
+constexpr size_t kParserTerminators = 8;
 
 // TinyXML's own description of a file it could not open.
 std::string OpenFailedDescription()
@@ -32,8 +38,9 @@ bool ReadRegularFile(const std::string& path, std::string& bytes)
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
+        // Room for the parser's terminators too, so they need no second buffer.
         if (st.st_size > 0)
-            bytes.reserve(static_cast<size_t>(st.st_size));
+            bytes.reserve(static_cast<size_t>(st.st_size) + kParserTerminators);
         char buf[65536];
         for (;;) {
             const ssize_t got = ::read(fd, buf, sizeof buf);
@@ -51,26 +58,25 @@ bool ReadRegularFile(const std::string& path, std::string& bytes)
     return ok;
 }
 
-// The text TinyXML parses when it loads a file: everything before the first NUL byte,
-// with CR LF and a lone CR turned into LF. Zero bytes follow it, so that a multi-byte
-// lead byte at the very end, which the parser steps over blindly, still lands on a
-// terminator inside the buffer.
-std::string ParserText(const std::string& bytes)
+// Turns the file's bytes, in place, into the text TinyXML parses when it loads a file:
+// everything before the first NUL byte, with CR LF and a lone CR turned into LF. Zero
+// bytes follow it, so that a multi-byte lead byte at the very end, which the parser
+// steps over blindly, still lands on a terminator inside the buffer.
+void MakeParserText(std::string& bytes)
 {
-    constexpr size_t kTerminators = 8;
-    std::string text;
-    text.reserve(bytes.size() + kTerminators);
-    for (size_t i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
+    const size_t size = bytes.size();
+    size_t out = 0;
+    for (size_t i = 0; i < size && bytes[i] != '\0'; ++i) {
         if (bytes[i] == '\r') {
-            text += '\n';
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            bytes[out++] = '\n';
+            if (i + 1 < size && bytes[i + 1] == '\n')
                 ++i;
         } else {
-            text += bytes[i];
+            bytes[out++] = bytes[i];
         }
     }
-    text.append(kTerminators, '\0');
-    return text;
+    bytes.resize(out);
+    bytes.append(kParserTerminators, '\0');
 }
 
 // Item files nest a few levels; a document nested deeper than this is refused before
@@ -78,18 +84,100 @@ std::string ParserText(const std::string& bytes)
 // element grows with the element's depth.
 constexpr size_t kMaxNesting = 256;
 
-// Sets the values of `node` from the element's value children: an element with no
-// children, or with text, is a value named by the element.
-void ReadValues(const TiXmlNode* element, HNodeT* node)
+// The value of the element's first text child, without copying it; null when it has
+// no text child.
+const std::string* FirstText(const TiXmlNode* element)
 {
+    for (const TiXmlNode* c = element->FirstChild(); c; c = c->NextSibling())
+        if (const TiXmlText* text = c->ToText())
+            return &text->ValueStr();
+    return nullptr;
+}
+
+// An element with no children, or with text, is a value named by the element; any
+// other element (children and no text) is a node.
+bool IsValueElement(const TiXmlNode* element)
+{
+    const std::string* text = FirstText(element);
+    return !element->FirstChild() || (text && !text->empty());
+}
+
+// Sets the values of `node` from the element's value children; true when the element
+// also holds node elements, which are read in a later pass.
+bool ReadValues(const TiXmlNode* element, HNodeT* node)
+{
+    bool nodes = false;
     for (const TiXmlNode* c = element->FirstChild(); c; c = c->NextSibling()) {
         if (!c->ToElement())
             continue;
-        std::string text = HNodeTreeT::GetXmlElementText(c);
-        if (!c->FirstChild() || !text.empty())
-            node->SetString(c->ValueStr(), std::move(text));
+        if (IsValueElement(c)) {
+            const std::string* text = FirstText(c);
+            node->SetString(c->ValueStr(), text ? *text : std::string());
+        } else {
+            nodes = true;
+        }
     }
+    return nodes;
 }
+
+// Finds the sections an item's "CategoryPath" names, as FindOrCreatePath("Category",
+// path, "Section", true) would, without walking a parent's children for every item.
+// For each parent searched, it keeps the first child in chain order with each
+// "Category" value: children there before the load count, items count as well as
+// sections, and a child appended later never displaces an earlier one. The index is
+// built on a parent's first search and follows every child the load appends to it.
+class SectionIndex {
+public:
+    HNodeT* Place(HNodeTreeT* tree, HNodeT* start, const std::string& path)
+    {
+        HNodeT* current = start;
+        for (std::string& part : hnodes_path::SplitPath(path, '.')) {
+            Children& children = ChildrenOf(current);
+            const auto found = children.find(part);
+            if (found != children.end()) {
+                current = found->second;
+                continue;
+            }
+            auto* section = new HNodeT(tree);
+            section->SetString("TypeStr", "Section");
+            section->SetString(kKey, part);
+            current->AppendChild(section);
+            children.emplace(std::move(part), section);
+            current = section;
+        }
+        return current;
+    }
+
+    // The load appended child as the last child of parent.
+    void Appended(HNodeT* parent, HNodeT* child)
+    {
+        const auto indexed = byParent_.find(parent);
+        if (indexed != byParent_.end())
+            Note(indexed->second, child);
+    }
+
+private:
+    using Children = std::unordered_map<std::string, HNodeT*>;
+    static constexpr const char* kKey = "Category";
+
+    static void Note(Children& children, HNodeT* child)
+    {
+        // As the search compares: a key that is present counts, also when unset ("").
+        if (child->Values().HasKey(kKey))
+            children.try_emplace(child->GetString(kKey, ""), child);
+    }
+
+    Children& ChildrenOf(HNodeT* parent)
+    {
+        const auto [it, fresh] = byParent_.try_emplace(parent);
+        if (fresh)
+            for (HNodeT* c = parent->FirstChild(); c; c = c->Next())
+                Note(it->second, c);
+        return it->second;
+    }
+
+    std::unordered_map<const HNodeT*, Children> byParent_;
+};
 
 }  // namespace
 
@@ -103,13 +191,12 @@ bool HNodeTreeT::LoadFromXmlFile(const std::string& fileName, bool clearFirst)
     }
     const std::string failed = "File '" + fileName + "' could not be loaded by TinyXml lib - ";
     try {
-        std::string bytes;
-        if (!ReadRegularFile(fileName, bytes)) {
+        std::string text;
+        if (!ReadRegularFile(fileName, text)) {
             lastError_ = failed + OpenFailedDescription();
             return false;
         }
-        const std::string text = ParserText(bytes);
-        bytes = std::string();
+        MakeParserText(text);
         if (hnodes_xml::NestingBound(text.c_str()) > kMaxNesting) {
             lastError_ = failed + "Document nested too deeply.";
             return false;
@@ -149,19 +236,22 @@ bool HNodeTreeT::LoadAddTreeFromXmlElement(const TiXmlNode* element, HNodeT* par
     // before it is placed, since its "CategoryPath" decides the place; what lies below
     // it is read later and never changes where it stands.
     std::vector<std::pair<const TiXmlNode*, HNodeT*>> pending{{element, parent}};
+    SectionIndex sections;
     while (!pending.empty()) {
         const auto [el, node] = pending.back();
         pending.pop_back();
         for (const TiXmlNode* c = el->FirstChild(); c; c = c->NextSibling()) {
-            if (!c->ToElement() || !c->FirstChild() || !GetXmlElementText(c).empty())
+            if (!c->ToElement() || IsValueElement(c))
                 continue;
             auto* child = new HNodeT(this);
             child->SetString("TypeStr", c->ValueStr());
-            ReadValues(c, child);
+            const bool hasNodes = ReadValues(c, child);
             const std::string path = child->GetString("CategoryPath", "");
-            HNodeT* place = path.empty() ? node : node->FindOrCreatePath("Category", path, "Section", true);
-            (place ? place : node)->AppendChild(child);
-            pending.emplace_back(c, child);
+            HNodeT* place = path.empty() ? node : sections.Place(this, node, path);
+            place->AppendChild(child);
+            sections.Appended(place, child);
+            if (hasNodes)
+                pending.emplace_back(c, child);
         }
     }
     return true;

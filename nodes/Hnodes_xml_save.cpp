@@ -65,6 +65,19 @@ bool CopyInto(int to, const std::string& source)
     return ok;
 }
 
+// Makes `backup` hold what `path` holds now. A second name for the same file is enough,
+// since the save then renames a new file over `path` and never writes into the old
+// one; that takes no copying and nothing more to flush however large the file is.
+// Where the file system has no such names, the bytes are copied and flushed.
+void KeepBackup(const std::string& path, const std::string& backup, mode_t mode)
+{
+    if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
+        return;
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, backup.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return;
+    WriteNewFile(backup, mode, [&](int fd) { return CopyInto(fd, path); });
+}
+
 // Makes a finished rename survive a crash.
 void SyncFolderOf(const std::string& path)
 {
@@ -94,7 +107,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     if (!written)
         return false;
     if (hadFile)
-        WriteNewFile(path + ".bak", mode, [&](int fd) { return CopyInto(fd, path); });
+        KeepBackup(path, path + ".bak", mode);
     if (::rename(temp.c_str(), path.c_str()) != 0)
         return false;
     SyncFolderOf(path);

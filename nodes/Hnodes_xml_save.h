@@ -6,9 +6,10 @@
 
 namespace hnodes_xml {
 
-// Writes bytes to path + ".tmp" and flushes them to disk; copies an existing regular
-// file at path to path + ".bak" (replacing an older backup; a failed copy does not
-// stop the save); then renames the temporary file over path in one step. False when
+// Writes bytes to path + ".tmp" and flushes them to disk; keeps an existing regular
+// file at path as path + ".bak" (replacing an older backup; a failed backup does not
+// stop the save) -- a second name of the old file, or a copy where names cannot be
+// added; then renames the temporary file over path in one step. False when
 // the temporary file cannot be written (path untouched, no ".tmp" left) or cannot be
 // renamed (path untouched, the new contents stay in path + ".tmp").
 bool ReplaceFile(const std::string& path, const std::string& bytes);

@@ -21,6 +21,11 @@ bool IsPlainByte(unsigned char c)
     return c >= 32 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
 }
 
+bool IsPlainAscii(unsigned char c)
+{
+    return c < 128 && IsPlainByte(c);
+}
+
 void AppendCharRef(std::string& out, unsigned char c)
 {
     char buf[8];
@@ -56,11 +61,20 @@ bool IsReadableName(const std::string& name)
     return true;
 }
 
-void AppendEscapedText(std::string& out, const std::string& text)
+void AppendEscapedText(std::string& out, std::string_view text)
 {
     const size_t n = text.size();
     size_t i = 0;
     while (i < n) {
+        // Runs of plain ASCII go out in one piece.
+        size_t run = i;
+        while (run < n && IsPlainAscii(static_cast<unsigned char>(text[run])))
+            ++run;
+        if (run > i) {
+            out.append(text.substr(i, run - i));
+            i = run;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         const size_t len = static_cast<size_t>(TextCharLength(c));
         if (len > 1) {
@@ -68,7 +82,7 @@ void AppendEscapedText(std::string& out, const std::string& text)
             for (size_t k = 1; literal && k < len; ++k)
                 literal = IsPlainByte(static_cast<unsigned char>(text[i + k]));
             if (literal) {
-                out.append(text, i, len);
+                out.append(text.substr(i, len));
                 i += len;
             } else {
                 AppendCharRef(out, c);

@@ -3,6 +3,7 @@
 // whatever is written can be read back unchanged.
 
 #include <string>
+#include <string_view>
 
 namespace hnodes_xml {
 
@@ -18,7 +19,7 @@ bool IsReadableName(const std::string& name);
 // bytes as they are. A lead byte whose following bytes the reader would not take
 // literally (an escaped byte or the end of the text) is written as a character
 // reference too, so the file always reads back.
-void AppendEscapedText(std::string& out, const std::string& text);
+void AppendEscapedText(std::string& out, std::string_view text);
 
 }  // namespace hnodes_xml
 

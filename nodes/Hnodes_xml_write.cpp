@@ -5,6 +5,8 @@
 #include "Hnodes_xml_text.h"
 
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -23,7 +25,7 @@ public:
         Flush();
         open_.push_back(name);
     }
-    void Value(const std::string& key, const std::string& text)
+    void Value(const std::string& key, std::string_view text)
     {
         Flush();
         Indent(open_.size());
@@ -89,37 +91,37 @@ ElementName ChooseName(const HNodeT* node)
 }
 
 // The chain of flattened sections between a node and the element it is written into,
-// as the reader's "CategoryPath" wants it.
+// as the reader's "CategoryPath" wants it: the text of the document's one path from
+// `base` on. The path grows by a section's "Category" on the way down and is cut back
+// on the way up, so a deep chain of sections is never copied level by level.
 struct SectionChain {
     bool inSection = false;
-    std::string path;
-    SectionChain Plus(const std::string& category) const
-    {
-        return {true, inSection ? path + "." + category : category};
-    }
+    size_t base = 0;
+    std::string_view Text(const std::string& path) const { return std::string_view(path).substr(base); }
 };
 
 // A node's value elements in key order, "TypeStr" left out unless it could not be the
 // element name; with flattened sections "CategoryPath" tells the sections the node
 // really stands in. Keys that could not be read back as element names are not written.
 void PrintValues(XmlPrinter& printer, const HNodeT* node, bool typeAsValue, bool flattenSections,
-                 const SectionChain& chain)
+                 const SectionChain& chain, const std::string& path)
 {
     static const std::string kPathKey = "CategoryPath";
     bool pathPending = flattenSections && (chain.inSection || node->Values().HasKey(kPathKey));
     for (const auto& [key, value] : node->Values()) {
         if (pathPending && key >= kPathKey) {
-            printer.Value(kPathKey, chain.path);
+            printer.Value(kPathKey, chain.Text(path));
             pathPending = false;
             if (key == kPathKey)
                 continue;
         }
         if ((key == "TypeStr" && !typeAsValue) || !hnodes_xml::IsReadableName(key))
             continue;
-        printer.Value(key, value.GetString(""));
+        static const std::string kEmpty;
+        printer.Value(key, value.IsUnset() ? kEmpty : value.Text());
     }
     if (pathPending)
-        printer.Value(kPathKey, chain.path);
+        printer.Value(kPathKey, chain.Text(path));
 }
 
 struct Frame {
@@ -127,21 +129,27 @@ struct Frame {
     const HNodeT* nextChild;
     bool opened;         // the node wrote an element of its own
     SectionChain chain;  // for the node's children
+    size_t pathLength;   // of the path before the node, restored after it
 };
 
-// Opens the node's element (or not, see the rules) and returns its frame.
-Frame Enter(XmlPrinter& printer, const HNodeT* node, bool writeThis, bool flattenSections, const SectionChain& chain)
+// Opens the node's element (or not, see the rules) and returns its frame. A section
+// adds its "Category" to the path; an element starts a new chain for its children.
+Frame Enter(XmlPrinter& printer, const HNodeT* node, bool writeThis, bool flattenSections, const SectionChain& chain,
+            std::string& path)
 {
-    Frame frame{node, node->FirstChild(), false, {}};
+    Frame frame{node, node->FirstChild(), false, {false, path.size()}, path.size()};
     if (!writeThis)
         return frame;
     const ElementName name = ChooseName(node);
     if (flattenSections && name.name == "Section") {
-        frame.chain = chain.Plus(node->GetString("Category", ""));
+        if (chain.inSection)
+            path += '.';
+        path += node->GetString("Category", "");
+        frame.chain = {true, chain.base};
         return frame;
     }
     printer.Begin(name.name);
-    PrintValues(printer, node, name.typeAsValue, flattenSections, chain);
+    PrintValues(printer, node, name.typeAsValue, flattenSections, chain, path);
     frame.opened = true;
     return frame;
 }
@@ -151,16 +159,18 @@ std::string PrintDocument(const HNodeT* startNode, bool writeStartNode, bool fla
 {
     XmlPrinter printer;
     printer.Begin("Root");
-    std::vector<Frame> stack{Enter(printer, startNode, writeStartNode, flattenSections, {})};
+    std::string path;
+    std::vector<Frame> stack{Enter(printer, startNode, writeStartNode, flattenSections, {}, path)};
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (const HNodeT* child = top.nextChild) {
             top.nextChild = child->Next();
             const SectionChain chain = top.chain;
-            stack.push_back(Enter(printer, child, true, flattenSections, chain));
+            stack.push_back(Enter(printer, child, true, flattenSections, chain, path));
         } else {
             if (top.opened)
                 printer.End();
+            path.resize(top.pathLength);
             stack.pop_back();
         }
     }

@@ -66,9 +66,9 @@ TAdvSmoothProgressBarAppearance::TAdvSmoothProgressBarAppearance(QObject* parent
     progressFill_->SetColor(KRgbToColor(120, 190, 250));
     progressFill_->SetColorTo(KRgbToColor(30, 110, 200));
     progressFill_->SetBorderColor(KRgbToColor(25, 90, 170));
-    for (QObject* part :
-         {static_cast<QObject*>(font_), static_cast<QObject*>(backGroundFill_), static_cast<QObject*>(progressFill_)})
-        connect(part, SIGNAL(Changed()), this, SIGNAL(Changed()));
+    connect(font_, &TFont::Changed, this, &TAdvSmoothProgressBarAppearance::Changed);
+    for (TSmoothFill* fill : {backGroundFill_, progressFill_})
+        connect(fill, &TSmoothFill::Changed, this, &TAdvSmoothProgressBarAppearance::Changed);
 }
 
 void TAdvSmoothProgressBarAppearance::SetValueFormat(const QString& format)

@@ -42,6 +42,13 @@ void TControl::SetAlign(TAlign align)
     NotifyParentLayout();
 }
 
+void TControl::SetMinWidth(int width)
+{
+    if (!KChangeValue(minWidth_, ClampExtent(width)))
+        return;
+    NotifyParentLayout();
+}
+
 void TControl::SetAlignWithMargins(bool on)
 {
     if (!KChangeValue(alignWithMargins_, on))

@@ -55,6 +55,13 @@ public:
     // The margins the containers use: Margins when AlignWithMargins is on, else none.
     QMargins LayoutMargins() const;
 
+    // The narrowest a TPanel makes this control when it fills the room the others leave
+    // (alClient). When less room is left, the control still gets this width inside the
+    // panel, at the edge where the room ran out, over the neighbours it overlaps; they
+    // keep their own widths. 0 (the default) has no such floor.
+    int MinWidth() const { return minWidth_; }
+    void SetMinWidth(int width);
+
     int Left() const { return x(); }
     int Top() const { return y(); }
     int Width() const { return width(); }
@@ -97,6 +104,7 @@ protected:
 
 private:
     TAlign align_ = alNone;
+    int minWidth_ = 0;
     bool alignWithMargins_ = false;
     TMargins* margins_;
     TColor color_ = clBtnFace;

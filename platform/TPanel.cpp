@@ -24,6 +24,12 @@ QMargins MarginsOf(const QWidget* child)
     return control ? control->LayoutMargins() : QMargins();
 }
 
+int MinWidthOf(const QWidget* child)
+{
+    const auto* control = qobject_cast<const TControl*>(child);
+    return control ? control->MinWidth() : 0;
+}
+
 }  // namespace
 
 void KPlaceChild(QWidget* child, const QRect& bounds)
@@ -120,9 +126,20 @@ void TPanel::PlaceChildren()
                 bounds = QRect(int(left + width - m.right() - w), int(top + m.top()), int(w), int(innerH));
                 width = std::max(0LL, width - w - m.left() - m.right());
                 break;
-            default:
-                bounds = QRect(int(left + m.left()), int(top + m.top()), int(innerW), int(innerH));
+            default: {
+                long long x = left + m.left(), w2 = innerW;
+                // Too little room left: the control still gets its least width, at the
+                // edge of the client area where the others left off.
+                const long long least =
+                    std::min<long long>(MinWidthOf(child), std::max(0, area.width() - m.left() - m.right()));
+                if (w2 < least) {
+                    w2 = least;
+                    x = std::max<long long>(area.x() + m.left(),
+                                            std::min<long long>(x, area.x() + area.width() - m.right() - least));
+                }
+                bounds = QRect(int(x), int(top + m.top()), int(w2), int(innerH));
                 break;
+            }
             }
             KPlaceChild(child, bounds);
         }

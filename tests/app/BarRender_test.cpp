@@ -71,6 +71,34 @@ TEST_F(RenderFixture, SampleBarsWithEveryTheme)
     EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
 }
 
+// After a build the gauge keeps its theme's height (18 without one), the caption label
+// takes it and the panel follows: one gauge high floating (caption beside), two docked
+// (caption above) -- whatever the theme does to the caption's font.
+TEST_F(RenderFixture, HeightsAfterABuildForEveryShippedTheme)
+{
+    for (const char* name : {"Exam", "A much longer caption"})
+        AddItem(Root(), name);
+    ASSERT_GE(form.ThemeCatalogue.Entries.size(), 4u);
+    for (ConfigEntryV* entry : form.ThemeCatalogue.Entries) {
+        form.EnsureThemeLoaded(entry);
+        const int themeHeight = ZT_StringToInt(entry->FieldFile.GetValue("Height.Int", "18"));
+        form.ComboBox_VisualTheme->setEditText(QString::fromStdString(entry->Label));
+        for (const bool docked : {false, true}) {
+            SCOPED_TRACE(entry->Label + (docked ? " docked" : " floating"));
+            link.placement = docked ? bpBottom : bpFloat;
+            PrepareArea(docked ? 1100 : 460);
+            Build(docked);
+            ASSERT_EQ(form.BarManager.Count(), 2);
+            for (KSbar* bar : form.BarManager.Bars) {
+                EXPECT_EQ(bar->GetGaugeControl()->Height(), themeHeight);
+                EXPECT_EQ(bar->CaptionLabel->Height(), themeHeight);
+                EXPECT_EQ(bar->GetPanelHeight(), docked ? 2 * themeHeight : themeHeight);
+            }
+        }
+    }
+    EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+}
+
 TEST_F(RenderFixture, SampleFileIsInTheWritersFormat)
 {
     const std::string sample = std::string(KESTRUNE_RUNTIME_DIR) + "Kestrune_sample.itemxml";

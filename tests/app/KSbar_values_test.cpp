@@ -147,6 +147,7 @@ TEST(KSbarValues, DateGaugeTexts)
     hoursUp.minUnit = 2;
 
     struct Case {
+        const char* name;
         int mode;
         int outside;
         double now;  // offset from kT0; the span is kT0 .. kT0 + 10
@@ -154,32 +155,33 @@ TEST(KSbarValues, DateGaugeTexts)
         const char* text;
     };
     const Case cases[] = {
-        {1, 0, 2.5, floating, "%"},
-        {0, 0, 5.0, floating, ""},
-        {4, 0, 5.0, floating, ""},
-        {2, 0, 5.0, floating, "5 days remaining"},
-        {2, 0, 5.0, docked, "5 days"},
-        {2, 0, 4.75, floating, "5 days, 6 hours remaining"},
-        {2, 0, 4.75, noParts, "5 days remaining"},
-        {2, 0, 10.0, floating, "ending"},
-        {2, 0, 10.25, floating, "6 hours past due"},
-        {2, 0, 10.25, docked, "6 hrs past"},
-        {2, 0, 10.25, badWords, "6 hours past due"},
-        {2, 0, 10.0 + 1.0 / 1440, hoursUp, "past due"},
-        {3, 0, 5.0, floating, "5 days elapsed"},
-        {3, 0, 5.0, docked, "5 days"},
-        {3, 0, 10.25, floating, "1 week, 3 days elapsed"},
-        {2, 0, -3.0, floating, "3 days until start"},
-        {2, 0, -3.0, docked, "72 hrs until start"},
-        {3, 0, -3.0, floating, "3 days until start"},
-        {2, 1, -3.0, floating, "1 week, 6 days remaining"},
-        {3, 1, -3.0, floating, "3 days past due"},
-        {3, 1, -3.0, docked, "72 hrs past"},
-        {2, 0, 5.0, withDate, "5 days remaining (Mar 11, 2021)"},
-        {2, 0, -3.0, withDate, "3 days until start (Mar 01, 2021)"},
-        {3, 0, 5.0, withDate, "5 days elapsed"},
+        {"percent mode", 1, 0, 2.5, floating, "%"},
+        {"no text mode", 0, 0, 5.0, floating, ""},
+        {"unknown mode shows nothing", 4, 0, 5.0, floating, ""},
+        {"remaining", 2, 0, 5.0, floating, "5 days remaining"},
+        {"remaining docked words", 2, 0, 5.0, docked, "5 days"},
+        {"two parts", 2, 0, 4.75, floating, "5 days, 6 hours remaining"},
+        {"parts limited to one", 2, 0, 4.75, noParts, "5 days remaining"},
+        {"at the end: ending", 2, 0, 10.0, floating, "ending"},
+        {"past due", 2, 0, 10.25, floating, "6 hours past due"},
+        {"past due docked", 2, 0, 10.25, docked, "6 hrs past"},
+        {"bad word set falls back", 2, 0, 10.25, badWords, "6 hours past due"},
+        {"minimum unit hides minutes", 2, 0, 10.0 + 1.0 / 1440, hoursUp, "past due"},
+        {"elapsed", 3, 0, 5.0, floating, "5 days elapsed"},
+        {"elapsed docked", 3, 0, 5.0, docked, "5 days"},
+        {"elapsed in weeks", 3, 0, 10.25, floating, "1 week, 3 days elapsed"},
+        {"before start", 2, 0, -3.0, floating, "3 days until start"},
+        {"before start docked in hours", 2, 0, -3.0, docked, "72 hrs until start"},
+        {"elapsed before start", 3, 0, -3.0, floating, "3 days until start"},
+        {"outside mode 1 counts to end", 2, 1, -3.0, floating, "1 week, 6 days remaining"},
+        {"outside mode 1 elapsed past due", 3, 1, -3.0, floating, "3 days past due"},
+        {"outside mode 1 docked", 3, 1, -3.0, docked, "72 hrs past"},
+        {"date on gauge", 2, 0, 5.0, withDate, "5 days remaining (Mar 11, 2021)"},
+        {"date on gauge before start", 2, 0, -3.0, withDate, "3 days until start (Mar 01, 2021)"},
+        {"no date when elapsed", 3, 0, 5.0, withDate, "5 days elapsed"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         FixedClock clock(kT0 + c.now);
         ItemFixture f;
         f.SetDates(kT0, kT0 + 10);

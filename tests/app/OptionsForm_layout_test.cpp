@@ -77,6 +77,39 @@ TEST_F(LayoutFixture, SizingModesOnTheBarArea)
     EXPECT_EQ(Bar(0)->Panel->Width(), 150 + widest);
 }
 
+// A bar narrower than its caption: the gauge keeps 8 pixels inside the panel, at the
+// edge away from the caption, drawn over the caption, which keeps its own width.
+TEST_F(LayoutFixture, GaugeBesideAWideCaptionKeepsEightPixels)
+{
+    form.ComboBox_BarSizingMode->setCurrentIndex(kSizingFixedPanel);
+    form.NumberEdit_BarWidth->SetValue(30);
+    for (const int position : {kCaptionLeft, kCaptionRight}) {
+        SCOPED_TRACE(position == kCaptionLeft ? "caption left" : "caption right");
+        form.ComboBoxCaptionPosition->setCurrentIndex(position);
+        Build();
+        area.show();
+        for (std::size_t i = 0; i < 3; ++i) {
+            KSbar* bar = Bar(i);
+            const int captionWidth = bar->GetCaptionWidth();
+            ASSERT_GT(captionWidth, 30);
+            EXPECT_EQ(bar->Panel->Width(), 30);
+            const QRect gauge = Gauge(i)->geometry();
+            EXPECT_EQ(gauge.width(), 8);
+            EXPECT_TRUE(bar->Panel->rect().contains(gauge));
+            EXPECT_EQ(gauge.left(), position == kCaptionLeft ? 22 : 0);
+            EXPECT_TRUE(Gauge(i)->isVisible());
+            EXPECT_EQ(bar->Panel->childAt(gauge.center()), Gauge(i));
+            EXPECT_EQ(bar->CaptionLabel->Width(), captionWidth);
+        }
+        // Wide enough again, the gauge takes what the caption leaves.
+        form.NumberEdit_BarWidth->SetValue(400);
+        form.CopyActiveLayout();
+        form.LayoutBars();
+        EXPECT_EQ(Gauge(0)->Width(), 400 - Bar(0)->GetCaptionWidth());
+        form.NumberEdit_BarWidth->SetValue(30);
+    }
+}
+
 TEST_F(LayoutFixture, DockedDefaultsAndSpacing)
 {
     link.placement = bpBottom;

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 namespace {
 
 using kestrune_test::ReadFile;
@@ -57,6 +61,19 @@ TEST(FilePrimitives, AppendHonoursTheByteLimit)
     EXPECT_FALSE(ZT_AppendFileToFile(dir.File("missing").c_str(), dir.File("dst").c_str(), 0));
     EXPECT_FALSE(ZT_AppendFileToFile(dir.File("src").c_str(), dir.File("no/dst").c_str(), 0));
     EXPECT_EQ(ReadFile(dir.File("dst")), "X" + big.substr(0, 5000));
+}
+
+TEST(FilePrimitives, AppendTakesOnlyARegularFileAsSource)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    for (const char* source : {"folder", "pipe"}) {
+        SCOPED_TRACE(source);
+        const std::string target = dir.File(std::string(source) + ".out");
+        EXPECT_FALSE(ZT_AppendFileToFile(dir.File(source).c_str(), target.c_str(), 0));
+        EXPECT_FALSE(std::filesystem::exists(target));  // failed before the target was made
+    }
 }
 
 TEST(FilePrimitives, CopyWithOrWithoutReplacing)

@@ -38,6 +38,12 @@ TEST(NumberTexts, BooleanReading)
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(ZT_StringToBool(text), value) << text;
+    // A number is read as a 32-bit integer, which wraps.
+    const std::pair<const char*, bool> wrapping[] = {
+        {"2147483647", true}, {"2147483648", false}, {"4294967295", false}, {"4294967296", false}, {"4294967297", true},
+    };
+    for (const auto& [text, value] : wrapping)
+        EXPECT_EQ(ZT_StringToBool(text), value) << text;
 }
 
 TEST(NumberTexts, WritingIsLocaleFree)

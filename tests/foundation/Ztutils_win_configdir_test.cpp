@@ -57,49 +57,53 @@ protected:
 TEST_F(DataFolder, ChoosesTheFolder)
 {
     struct Case {
+        const char* name;
         const char* content;  // nullptr: no file
         const char* folder;
         bool portable;
     };
     const Case cases[] = {
-        {nullptr, "{docs}", false},
-        {"UNKNOWN=1\n", "{docs}", false},
-        {"PORTABLE", "{base}", true},
-        {"PORTABLE=yes\r\n", "{base}", true},
-        {"PORTABLE=False", "{base}", true},
-        {"PORTABLE=false", "{docs}", false},
-        {"CONFIGDIR=.", "{base}", false},
-        {"CONFIGDIR=./Data", "{base}Data/", false},
-        {"CONFIGDIR=%EXEDIR%Data", "{base}Data/", false},
-        {"CONFIGDIR={tmp}KData", "{tmp}KData/", false},
-        {"CONFIGDIR = {tmp}KData \t", "{tmp}KData/", false},
-        {"CONFIGDIR=Data", "Data/", false},
-        {"CONFIGDIR=%APPDATA%", "{cfg}Hollowmere/Kestrune/", false},
-        {"CONFIGDIR=%APPDATA%/Kestrune", "{cfg}Kestrune/", false},
-        {"CONFIGDIR=%ENV:KDATA%", "{tmp}Kestrune/", false},
-        {"CONFIGDIR=%ENV:KWORK%", "{tmp}work/Hollowmere/Kestrune/", false},
-        {"PORTABLE\nCONFIGDIR={tmp}KData", "{tmp}KData/", true},
-        {"CONFIGDIR=", "{docs}", false},
-        {"configdir={tmp}KData", "{docs}", false},
-        {"CONFIGDIR={tmp}first\nCONFIGDIR={tmp}second", "{tmp}first/", false},
-        {"//CONFIGDIR={tmp}KData", "{docs}", false},
-        {"  //x\nCONFIGDIR={tmp}KData", "{tmp}KData/", false},
-        {"\xEF\xBB\xBF"
+        {"no file: documents", nullptr, "{docs}", false},
+        {"unknown key: documents", "UNKNOWN=1\n", "{docs}", false},
+        {"bare PORTABLE", "PORTABLE", "{base}", true},
+        {"PORTABLE with a value, CR LF", "PORTABLE=yes\r\n", "{base}", true},
+        {"PORTABLE=False still portable", "PORTABLE=False", "{base}", true},
+        {"PORTABLE=false: documents", "PORTABLE=false", "{docs}", false},
+        {"CONFIGDIR=. is the program folder", "CONFIGDIR=.", "{base}", false},
+        {"relative folder below the program", "CONFIGDIR=./Data", "{base}Data/", false},
+        {"%EXEDIR% variable", "CONFIGDIR=%EXEDIR%Data", "{base}Data/", false},
+        {"absolute folder", "CONFIGDIR={tmp}KData", "{tmp}KData/", false},
+        {"blanks around key and value", "CONFIGDIR = {tmp}KData \t", "{tmp}KData/", false},
+        {"relative without dot", "CONFIGDIR=Data", "Data/", false},
+        {"%APPDATA% gets maker and program", "CONFIGDIR=%APPDATA%", "{cfg}Hollowmere/Kestrune/", false},
+        {"%APPDATA% with own sub-folder", "CONFIGDIR=%APPDATA%/Kestrune", "{cfg}Kestrune/", false},
+        {"%ENV:% variable", "CONFIGDIR=%ENV:KDATA%", "{tmp}Kestrune/", false},
+        {"%ENV:% folder gets maker and program", "CONFIGDIR=%ENV:KWORK%", "{tmp}work/Hollowmere/Kestrune/", false},
+        {"PORTABLE and CONFIGDIR together", "PORTABLE\nCONFIGDIR={tmp}KData", "{tmp}KData/", true},
+        {"empty CONFIGDIR", "CONFIGDIR=", "{docs}", false},
+        {"lower-case key not read", "configdir={tmp}KData", "{docs}", false},
+        {"first CONFIGDIR wins", "CONFIGDIR={tmp}first\nCONFIGDIR={tmp}second", "{tmp}first/", false},
+        {"commented-out line", "//CONFIGDIR={tmp}KData", "{docs}", false},
+        {"comment line before", "  //x\nCONFIGDIR={tmp}KData", "{tmp}KData/", false},
+        {"byte-order mark hides the key",
+         "\xEF\xBB\xBF"
          "CONFIGDIR={tmp}KData",
          "{docs}", false},
-        {"CONFIGDIR=\"{tmp}KData\"", "{docs}", false},
-        {"CONFIGDIR={tmp}Donn\xC3\xA9"
+        {"quoted folder refused", "CONFIGDIR=\"{tmp}KData\"", "{docs}", false},
+        {"UTF-8 name, trailing blanks",
+         "CONFIGDIR={tmp}Donn\xC3\xA9"
          "es \t",
          "{tmp}Donn\xC3\xA9"
          "es/",
          false},
-        {"CONFIGDIR=\\\\server\\share\\k", "{docs}", false},
-        {"CONFIGDIR=D:\\KData", "{docs}", false},
-        {"CONFIGDIR={tmp}file/x", "{docs}", false},
-        {"CONFIGDIR=/proc", "{docs}", false},
+        {"network path refused", "CONFIGDIR=\\\\server\\share\\k", "{docs}", false},
+        {"drive letter refused", "CONFIGDIR=D:\\KData", "{docs}", false},
+        {"folder below a file refused", "CONFIGDIR={tmp}file/x", "{docs}", false},
+        {"unwritable system folder refused", "CONFIGDIR=/proc", "{docs}", false},
     };
     ASSERT_TRUE(WriteFile(dir.File("file"), "x"));
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         fs::remove(base + "ConfigDir.ini");
         if (c.content) {
             ASSERT_TRUE(WriteFile(base + "ConfigDir.ini", Sub(c.content)));

@@ -1,8 +1,12 @@
 #include "Hnodes.h"
+#include "Hnodes_path.h"
+#include "Ztutils_mini.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,7 +34,8 @@ std::string Shape(const HNodeT* first)
     return out;
 }
 
-// Checks every link invariant of a subtree: doubly linked chains, parents, no cycles.
+// Checks every link invariant of a subtree: doubly linked chains, parents, the last
+// child, no cycles.
 void ExpectConsistent(const HNodeT* parent)
 {
     const HNodeT* prev = nullptr;
@@ -41,6 +46,7 @@ void ExpectConsistent(const HNodeT* parent)
         ExpectConsistent(c);
         prev = c;
     }
+    ASSERT_EQ(parent->LastChild(), prev);
 }
 
 // Root[ A[a1 a2] B C[c1[x]] ]
@@ -141,6 +147,24 @@ TEST_F(TreeFixture, FindOrCreatePath)
     EXPECT_EQ(q->Parent()->GetString("Category", ""), "\"x.y\"");
 }
 
+// The one-pass split gives exactly the parts of the token-by-token split.
+TEST(HNodePath, SplitsLikeTheTokenSplitter)
+{
+    const char* const paths[] = {
+        "",      "A",        "A.B",          " A . B ", "A.",     ".A",        "A..B",
+        "..",    "   ",      " \t",          "A. ",     "A.\r\n", "\"x.y\".z", "\"a.b",
+        "a\".b", "\".\".\"", "A . \" . \" ", " .",      "\n.A",   "A.\t.B. .", "a\"b\"c.d",
+    };
+    for (const char* path : paths) {
+        SCOPED_TRACE(std::string("path [") + path + "]");
+        std::vector<std::string> expected;
+        std::string rest = path, part;
+        while (ZT_SplitFirstToken(rest, part, '.'))
+            expected.push_back(part);
+        EXPECT_EQ(hnodes_path::SplitPath(path, '.'), expected);
+    }
+}
+
 TEST_F(TreeFixture, Stepping)
 {
     std::string order;
@@ -185,6 +209,41 @@ TEST(HNodeMove, MoveByOnePlace)
         EXPECT_EQ(node->MoveBy(c.count), c.result) << c.node << " " << c.count;
         EXPECT_EQ(Shape(f.root->FirstChild()), c.shape) << c.node << " " << c.count;
         ExpectConsistent(f.root);
+    }
+}
+
+// Every link change keeps each parent's last child, so that a node appended afterwards
+// lands at the end of the chain.
+TEST(HNodeLinks, AppendLandsLastAfterEveryLinkChange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SampleTree&)> change;
+        std::string shape;  // after the change and one "n" appended to A, B and C each
+    };
+    const Case cases[] = {
+        {"unlink a last child", [](SampleTree& t) { delete t.a2; }, "A[a1 n] B[n] C[c1[x] n]"},
+        {"unlink an only child", [](SampleTree& t) { delete t.c1; }, "A[a1 a2 n] B[n] C[n]"},
+        {"insert after a last child", [](SampleTree& t) { t.a2->InsertAfter(new HNodeT(&t.tree)); },
+         "A[a1 a2 ? n] B[n] C[c1[x] n]"},
+        {"insert before a last child", [](SampleTree& t) { t.a2->InsertBefore(new HNodeT(&t.tree)); },
+         "A[a1 ? a2 n] B[n] C[c1[x] n]"},
+        {"delete following siblings", [](SampleTree& t) { t.a1->DeleteFollowingSiblings(); },
+         "A[a1 n] B[n] C[c1[x] n]"},
+        {"delete children", [](SampleTree& t) { t.A->DeleteChildren(); }, "A[n] B[n] C[c1[x] n]"},
+        {"move a last child up", [](SampleTree& t) { t.a2->MoveBy(-1); }, "A[a2 a1 n] B[n] C[c1[x] n]"},
+        {"move a last child out", [](SampleTree& t) { t.a2->MoveBy(1); }, "A[a1 n] B[n] a2 C[c1[x] n]"},
+        {"move into the last place", [](SampleTree& t) { t.B->MoveBy(1); }, "A[a1 a2 n] C[c1[x] n] B[n]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleTree t;
+        c.change(t);
+        ExpectConsistent(t.root);
+        for (HNodeT* parent : {t.A, t.B, t.C})
+            Add(parent, "n");
+        EXPECT_EQ(Shape(t.root->FirstChild()), c.shape);
+        ExpectConsistent(t.root);
     }
 }
 

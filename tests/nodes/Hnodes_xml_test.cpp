@@ -382,6 +382,69 @@ TEST(HnodesXmlTest, ItemsStayInTheSectionsTheyWereMovedTo)
     EXPECT_EQ(LoadDump(dir.File("a.itemxml")), "Section{Category=W}\n  I{CategoryPath=W,N=b}\nI{CategoryPath=,N=a}\n");
 }
 
+// Each item's "CategoryPath" names the sections between it and the element it is
+// written into: an item inside another item starts a chain of its own, and the chain
+// of its parent's siblings goes on after it.
+TEST(HnodesXmlTest, CategoryPathsOfNestedSectionsAndItems)
+{
+    TempDir dir;
+    HNodeTreeT tree;
+    HNodeT* w = AddNode(tree.Root(), "Section", {{"Category", "W"}});
+    HNodeT* a = AddNode(w, "I", {{"N", "a"}});
+    AddNode(AddNode(a, "Section", {{"Category", "S"}}), "I", {{"N", "b"}});
+    AddNode(w, "I", {{"N", "c"}});
+    AddNode(AddNode(AddNode(tree.Root(), "Section", {{"Category", "W2"}}), "Section", {{"Category", "M"}}), "I",
+            {{"N", "d"}});
+    ASSERT_TRUE(tree.SaveToXmlFile(dir.File("a.itemxml")));
+    EXPECT_EQ(LoadDump(dir.File("a.itemxml")),
+              "Section{Category=W}\n"
+              "  I{CategoryPath=W,N=a}\n"
+              "    Section{Category=S}\n"
+              "      I{CategoryPath=S,N=b}\n"
+              "  I{CategoryPath=W,N=c}\n"
+              "Section{Category=W2}\n"
+              "  Section{Category=M}\n"
+              "    I{CategoryPath=W2.M,N=d}\n");
+}
+
+// A "CategoryPath" part finds the first child in chain order whose "Category" has that
+// value, whatever the child is: children there before the load, items as well as
+// sections, and a key present without text for an empty part.
+TEST(HnodesXmlTest, PathPartsFindTheFirstChildWithThatCategory)
+{
+    TempDir dir;
+    HNodeTreeT tree;
+    AddNode(tree.Root(), "Old", {{"Category", "A"}});
+    AddNode(tree.Root(), "Section", {{"Category", "B"}});
+    ASSERT_TRUE(WriteFile(dir.File("a.itemxml"),
+                          "<Root>"
+                          "<I><N>1</N><CategoryPath>A</CategoryPath></I>"
+                          "<I><N>2</N><Category>C</Category></I>"
+                          "<I><N>3</N><CategoryPath>C.D</CategoryPath></I>"
+                          "<I><N>4</N><CategoryPath>B</CategoryPath></I>"
+                          "<I><N>5</N><Category>B</Category></I>"
+                          "<I><N>6</N><CategoryPath>B</CategoryPath></I>"
+                          "<I><N>7</N><CategoryPath>C.D</CategoryPath></I>"
+                          "<I><N>8</N><Category/></I>"
+                          "<I><N>9</N><CategoryPath>.G</CategoryPath></I>"
+                          "</Root>"));
+    ASSERT_TRUE(tree.LoadFromXmlFile(dir.File("a.itemxml"), false));
+    EXPECT_EQ(DumpChildren(tree),
+              "Old{Category=A}\n"
+              "  I{CategoryPath=A,N=1}\n"
+              "Section{Category=B}\n"
+              "  I{CategoryPath=B,N=4}\n"
+              "  I{CategoryPath=B,N=6}\n"
+              "I{Category=C,N=2}\n"
+              "  Section{Category=D}\n"
+              "    I{CategoryPath=C.D,N=3}\n"
+              "    I{CategoryPath=C.D,N=7}\n"
+              "I{Category=B,N=5}\n"
+              "I{Category=,N=8}\n"
+              "  Section{Category=G}\n"
+              "    I{CategoryPath=.G,N=9}\n");
+}
+
 TEST(HnodesXmlTest, TextTheReaderWouldMisreadIsWrittenAsReferences)
 {
     TempDir dir;

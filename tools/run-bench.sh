@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs every benchmark program in build/bench (or the folder given) and, for the
+# benchmarks that have a goal, prints their ratio to the baseline measured in the same
+# run. Build them first: cmake --build build. Extra arguments after the folder go to
+# every program (for example --benchmark_min_time=2). Exits 1 when a goal is missed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="${1:-build/bench}"
+shift || true
+
+# Goals: program, benchmark, baseline, highest ratio at any size ("-": none), and
+# whether the ratio at the largest size may not exceed the one at the smallest.
+goals=(
+  "Hnodes_xml_bench BM_LoadFromXmlFile BM_TinyXmlLoadFile 2.0 linear"
+  "Hnodes_xml_bench BM_SaveToXmlFile BM_TinyXmlPrintAndSave - linear"
+)
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+shopt -s nullglob
+ran=0
+for prog in "$dir"/*_bench; do
+  [ -f "$prog" ] && [ -x "$prog" ] || continue
+  name=$(basename "$prog")
+  echo "== $name"
+  "$prog" --benchmark_out="$out/$name.csv" --benchmark_out_format=csv "$@"
+  ran=$((ran + 1))
+done
+if [ "$ran" -eq 0 ]; then
+  echo "no benchmark programs in $dir (build them with: cmake --build build)" >&2
+  exit 2
+fi
+
+status=0
+for goal in "${goals[@]}"; do
+  read -r prog bench base most growth <<<"$goal"
+  csv="$out/$prog.csv"
+  [ -f "$csv" ] || continue
+  echo "== $bench / $base (real time)"
+  # Rows look like "BM_Name/1000/real_time",iterations,real_time,...
+  awk -F, -v bench="$bench" -v base="$base" -v most="$most" -v growth="$growth" '
+    /^"/ {
+      name = $1; gsub(/"/, "", name)
+      n = split(name, part, "/")
+      size = (n >= 2) ? part[2] : "-"
+      if (part[1] == bench) { b[size] = $3; if (!(size in seen)) { seen[size] = 1; order[++count] = size } }
+      if (part[1] == base) a[size] = $3
+    }
+    END {
+      missed = 0
+      for (i = 1; i <= count; i++) {
+        s = order[i]
+        if (!(s in a) || a[s] <= 0) continue
+        r = b[s] / a[s]
+        ratio[i] = r
+        mark = ""
+        if (most != "-" && r > most + 0) { mark = "  (goal: at most " most ")"; missed = 1 }
+        printf "  %-8s %10.3f / %10.3f = %5.2fx%s\n", s, b[s], a[s], r, mark
+      }
+      if (growth == "linear" && count > 1 && (1 in ratio) && (count in ratio)) {
+        ok = ratio[count] <= ratio[1]
+        printf "  ratio at %s %s ratio at %s%s\n", order[count], ok ? "<=" : ">", order[1], ok ? "" : "  (goal missed)"
+        if (!ok) missed = 1
+      }
+      exit missed
+    }' "$csv" || status=1
+done
+exit "$status"
