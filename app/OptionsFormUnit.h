@@ -15,10 +15,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 class KSbar;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QStandardItemModel;
+class QTextEdit;
+class QTreeView;
+class QTreeWidget;
 class TacEdit;
 class TacNumberEdit;
 class TCheckBox;
@@ -53,8 +65,9 @@ public:
     std::string ThemesFolder;
     // Mouse-down on a bar's panel or caption (the main window drags itself).
     TMouseDownHandler PanelMouseDown;
-    // Shows one message and waits for the user; tests replace it.
-    std::function<void(const QString&)> MessageBoxHook;
+    // Opens the item dialog on a node; true when the user accepted and the node was
+    // written. Unset, every edit counts as cancelled.
+    std::function<bool(HNodeT*)> EditItemHook;
 
     // ---- layout ----
     void CopyActiveLayout();
@@ -88,6 +101,56 @@ public:
     void PlaySound(const std::string& soundName) override;
     void LaunchItemCommand(HNodeT* item) override;
     void ItemChangedBySpanEnd() override;
+
+    // ---- settings load bracket and sizing fields ----
+    // The default-theme combo takes any text while the settings are read ...
+    void PrepareForSettingsLoad();
+    // ... and is a pick list again afterwards, keeping the text when it is listed.
+    void FinishSettingsLoad();
+    void UpdateSizingFields();
+    static void SizingFieldsFor(int mode, bool& barsPerRowVisible, bool& barWidthVisible);
+
+    // ---- buttons and the File menu ----
+    void AcceptChanges();
+    void ApplyChanges();
+    void CancelChanges();
+    bool SaveSettingsCopy();
+    bool LoadSettingsFrom();
+
+    // ---- item list ----
+    bool AttachItemList();
+    void DetachItemList();
+    void RefreshItemList();
+    bool AddItemAfterFocused(const std::string& kind);
+    bool AddItem(HNodeT* after, const std::string& kind);
+    bool EditFocusedItem();
+    bool EditItem(HNodeT* item, bool isNew);
+    bool DuplicateFocusedItem();
+    bool DuplicateItem(HNodeT* item);
+    bool DeleteFocusedItem();
+    bool DeleteItem(HNodeT* item);
+    bool MoveFocusedItem(int delta);
+    bool MoveItem(HNodeT* item, int delta);
+    void LaunchFocusedItemCommand();
+    HNodeT* GetFocusedItem();
+    HNodeT* GetFocusedItemOrComplain();
+    bool CheckItemSelected(HNodeT* item);
+    void FocusItem(HNodeT* item);
+    // Every change of the items by the user or the bars goes through here.
+    void MarkItemsModified();
+
+    // ---- item file ----
+    bool LoadItemFile(const std::string& fileName);
+    bool SaveItemFile(const std::string& fileName);
+    bool SaveItemFileAs();
+    // With ask, Yes/No/Cancel first; false when cancelled or the save failed.
+    bool SaveItemFileIfModified(bool ask);
+    std::string GetItemFileName() const { return ItemFileName; }
+    void SetItemFileName(const std::string& fileName);
+    static bool IsUsableItemFileName(const std::string& fileName);
+    std::string GetSettingsFolder() const;
+    bool SaveItemsForSettings(const std::string& settingsFile);
+    bool LoadItemsForSettings(const std::string& settingsFile);
 
     // A number edit's value as an int, held at the largest int.
     static int NumberValue(const TacNumberEdit* edit);
@@ -143,8 +206,29 @@ public:
     TacNumberEdit* NumberEditForceGaugeFontSize;
     TComboBox* ComboBox_TimeWords_Docked;
 
+    // ---- the dialog's other parts ----
+    // The operations log's mirror (TZTtlog_Memo::RichEditMirror).
+    QTextEdit* RichEditLog = nullptr;
+    QTreeView* cxVirtualTreeList = nullptr;  // the item list
+
 private:
     void CreateOptionControls();
+    void CreatePages();
+    // The rows of the item list now: ids of the nodes, refreshed with the list.
+    QStandardItemModel* itemListModel_ = nullptr;
+    // A load failed and left the tree empty: saving it would replace a file that may only
+    // be unreadable here. Saves fail until the user changes the items; the first save
+    // after that keeps the old file as "<name>.unreadable".
+    bool emptyAfterFailedLoad_ = false;
+    bool changedAfterFailedLoad_ = false;
+    bool saveAsOpen_ = false;  // one save-as dialog at a time
+    bool inSpanEndSave_ = false;
+    bool spanEndSavePending_ = false;  // a rollover during a build saves after it
+
+    // Bars keep their item's id: a bar whose item was deleted, or whose tree was
+    // reloaded, is dropped before anything can touch the freed node.
+    std::unordered_map<const KSbar*, std::uint64_t> barItemIds_;
+    void DropBarsOfDeletedItems();
     // Shows a message now, or once the running build is over.
     void ShowBuildMessage(const QString& text);
     void ShowMessage(const QString& text);

@@ -10,8 +10,6 @@
 #include "Ztutils_commandparse.h"
 #include "Ztutils_win_mini.h"
 
-#include <QMessageBox>
-
 namespace {
 
 const QStringList kSizingModes = {
@@ -57,12 +55,15 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Options"));
     setMinimumSize(640, 560);
     ThemesFolder = ZT_GetAppDirectory("Themes");
-    MessageBoxHook = [this](const QString& text) { QMessageBox::information(this, QStringLiteral("Kestrune"), text); };
     CreateOptionControls();
+    CreatePages();
+    // Last: the list is attached to the tree before the first settings load.
+    AttachItemList();
 }
 
 TOptionsForm::~TOptionsForm()
 {
+    DetachItemList();
     BarManager.Clear();
 }
 
@@ -203,11 +204,6 @@ void TOptionsForm::LaunchItemCommand(HNodeT* item)
     const std::string command = item->GetString(ItemKey::RunOnEnd, "");
     if (!command.empty())
         ZtLaunchFileOrUrl(QString::fromUtf8(command));
-}
-
-void TOptionsForm::ItemChangedBySpanEnd()
-{
-    MainLink->ItemChangedBySpanEnd();
 }
 
 // ---- item date texts ----

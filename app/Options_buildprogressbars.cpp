@@ -7,6 +7,7 @@
 #include "KSbar_gauges.h"
 #include "KSbar_layout.h"
 #include "KSbar_theme.h"
+#include "MessageSink.h"
 #include "TOptionControls.h"
 #include "Ztutils.h"
 
@@ -37,11 +38,13 @@ void TOptionsForm::BuildBars(TFlowPanel* parent, bool docked)
         FlagScope building(BuildingBars);
         barArea_ = parent;
         BarManager.Clear();
+        barItemIds_.clear();
         HNodeT* root = ItemTree.Root();
         for (HNodeT* node = root ? root->GetNextNode(true) : nullptr; node; node = node->GetNextNode(true)) {
             if (node->GetString(ItemKey::TypeStr, "") != NodeKind::Item || !node->GetBool(ItemKey::Enabled, false))
                 continue;
             if (KSbar* bar = CreateBarForItem(node, parent, docked)) {
+                barItemIds_[bar] = node->Id();
                 bar->Initialize();
                 BarManager.Add(bar);
             }
@@ -56,6 +59,8 @@ void TOptionsForm::BuildBars(TFlowPanel* parent, bool docked)
     const QStringList messages = std::exchange(pendingMessages_, {});
     for (const QString& text : messages)
         ShowMessage(text);
+    if (std::exchange(spanEndSavePending_, false))
+        SaveItemFile(ItemFileName);
 }
 
 KSbar* TOptionsForm::CreateBarForItem(HNodeT* item, TFlowPanel* parent, bool docked)
@@ -130,7 +135,7 @@ void TOptionsForm::SetManualBarFromMouse(TControl* gauge, Qt::MouseButtons butto
         return;  // no fraction of nothing
     const float fraction = float(x) / float(width);
     if (BarManager.SetFromClick(gauge, fraction)) {
-        ItemsModified = true;
+        MarkItemsModified();
         MainLink->ScheduleCrashSave();
     }
 }
@@ -173,6 +178,5 @@ void TOptionsForm::ShowBuildMessage(const QString& text)
 
 void TOptionsForm::ShowMessage(const QString& text)
 {
-    if (MessageBoxHook)
-        MessageBoxHook(text);
+    ZtMessageSink().ShowMessage(this, text);
 }

@@ -5,6 +5,7 @@
 #include "ItemFields.h"
 #include "KSbar_gauges.h"
 #include "OptionsFormUnit.h"
+#include "OptionsMessageRecorder.h"
 #include "TOptionControls.h"
 #include "TacAppBarPlacement.h"
 #include "TestSupport.h"
@@ -49,6 +50,7 @@ public:
 struct BarsFixture : ::testing::Test {
     TempDir themes;
     FixedClock clock{At(2027, 2, 17, 12)};
+    MessageRecorder recorder;
     TOptionsForm form;
     TFlowPanel area;
     RecordingLink link;
@@ -66,7 +68,7 @@ struct BarsFixture : ::testing::Test {
                   "@Font.Bold.Bool=TRUE\n@Nothing.Size.Int=3\n@Font.Size.Int=11\n@Color.Color=lime\n");
         form.ThemesFolder = themes.Path();
         form.MainLink = &link;
-        form.MessageBoxHook = [this](const QString& text) {
+        recorder.onMessage = [this](const QString& text) {
             shown << text;
             shownDuringBuild.push_back(form.BuildingBars);
         };

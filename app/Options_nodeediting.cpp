@@ -1,0 +1,422 @@
+// The item operations of the options dialog (add, duplicate, modify, delete, move) and
+// the item file: loading, saving, save-as and the ask-to-save prompt.
+
+#include "OptionsFormUnit.h"
+
+#include "ItemFields.h"
+#include "KSbar.h"
+#include "MessageSink.h"
+#include "Ztutils.h"
+#include "Ztutils_commandparse.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+#include <unordered_set>
+
+namespace {
+
+const char* const kNoSelection = "You need to select an existing node first.";
+
+// Clears a flag when the scope ends, however it ends.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+// ---- the list ----
+
+bool TOptionsForm::AttachItemList()
+{
+    if (!itemListModel_)
+        itemListModel_ = new QStandardItemModel(this);
+    if (cxVirtualTreeList)
+        cxVirtualTreeList->setModel(itemListModel_);
+    return true;
+}
+
+void TOptionsForm::DetachItemList()
+{
+    if (!itemListModel_)
+        return;
+    if (cxVirtualTreeList)
+        cxVirtualTreeList->setModel(nullptr);
+    ItemTree.Clear();
+    DropBarsOfDeletedItems();
+    delete itemListModel_;
+    itemListModel_ = nullptr;
+}
+
+namespace {
+
+void AddRows(QStandardItem* parent, const HNodeT* first)
+{
+    for (const HNodeT* node = first; node; node = node->Next()) {
+        auto* row = new QStandardItem(ZtToDisplayText(node->GetString(ItemKey::Name, "")));
+        row->setData(QVariant::fromValue<qulonglong>(node->Id()), Qt::UserRole);
+        row->setEditable(false);
+        parent->appendRow(row);
+        AddRows(row, node->FirstChild());
+    }
+}
+
+}  // namespace
+
+void TOptionsForm::RefreshItemList()
+{
+    if (!itemListModel_)
+        return;
+    itemListModel_->clear();
+    itemListModel_->setHorizontalHeaderLabels({QStringLiteral("Name")});
+    AddRows(itemListModel_->invisibleRootItem(), ItemTree.Root()->FirstChild());
+    if (cxVirtualTreeList)
+        cxVirtualTreeList->expandAll();
+}
+
+HNodeT* TOptionsForm::GetFocusedItem()
+{
+    if (!cxVirtualTreeList || !itemListModel_)
+        return nullptr;
+    const QModelIndex index = cxVirtualTreeList->currentIndex();
+    if (!index.isValid())
+        return nullptr;
+    return ItemTree.FindById(index.data(Qt::UserRole).toULongLong());
+}
+
+void TOptionsForm::FocusItem(HNodeT* item)
+{
+    if (!item || !cxVirtualTreeList || !itemListModel_)
+        return;
+    const QModelIndexList found =
+        itemListModel_->match(itemListModel_->index(0, 0), Qt::UserRole, QVariant::fromValue<qulonglong>(item->Id()), 1,
+                              Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        cxVirtualTreeList->setCurrentIndex(QModelIndex());
+    else
+        cxVirtualTreeList->setCurrentIndex(found.first());
+}
+
+HNodeT* TOptionsForm::GetFocusedItemOrComplain()
+{
+    HNodeT* item = GetFocusedItem();
+    CheckItemSelected(item);
+    return item;
+}
+
+bool TOptionsForm::CheckItemSelected(HNodeT* item)
+{
+    if (item)
+        return true;
+    ZtMessageSink().ShowMessage(this, QString::fromLatin1(kNoSelection));
+    return false;
+}
+
+void TOptionsForm::MarkItemsModified()
+{
+    ItemsModified = true;
+    if (emptyAfterFailedLoad_)
+        changedAfterFailedLoad_ = true;
+}
+
+// ---- item operations ----
+
+bool TOptionsForm::AddItemAfterFocused(const std::string& kind)
+{
+    return AddItem(GetFocusedItem(), kind);
+}
+
+bool TOptionsForm::AddItem(HNodeT* after, const std::string& kind)
+{
+    if (after && after->Tree() != &ItemTree)
+        after = nullptr;
+    auto* node = new HNodeT(&ItemTree);
+    node->SetString(ItemKey::Name, "New ProgressBar");
+    node->SetString(ItemKey::TypeStr, NodeKind::Item);
+    if (kind == "manual")
+        node->SetInt(ItemKey::ProgressType, kItemManual);
+    if (after && after != ItemTree.Root())
+        after->InsertAfter(node);
+    else
+        ItemTree.Root()->AppendChild(node);
+    const std::uint64_t afterId = after ? after->Id() : 0;
+    RefreshItemList();
+    FocusItem(node);
+    if (!EditItem(node, true)) {
+        // The dialog may have changed the tree; focus by identity, never by a stale pointer.
+        HNodeT* previous = afterId ? ItemTree.FindById(afterId) : nullptr;
+        if (previous)
+            FocusItem(previous);
+        else if (cxVirtualTreeList)
+            cxVirtualTreeList->setCurrentIndex(QModelIndex());
+    }
+    return true;
+}
+
+bool TOptionsForm::EditFocusedItem()
+{
+    HNodeT* item = GetFocusedItemOrComplain();
+    return item ? EditItem(item, false) : false;
+}
+
+bool TOptionsForm::EditItem(HNodeT* item, bool isNew)
+{
+    if (!item)
+        return false;
+    const std::uint64_t id = item->Id();
+    const bool ok = EditItemHook ? EditItemHook(item) : false;
+    item = ItemTree.FindById(id);
+    if (!ok && !isNew)
+        return false;
+    if (!ok && item) {
+        delete item;  // unlinks itself
+        item = nullptr;
+        DropBarsOfDeletedItems();
+    }
+    MarkItemsModified();
+    RefreshItemList();
+    if (item)
+        FocusItem(item);
+    return ok;
+}
+
+bool TOptionsForm::DuplicateFocusedItem()
+{
+    return DuplicateItem(GetFocusedItem());
+}
+
+bool TOptionsForm::DuplicateItem(HNodeT* item)
+{
+    if (!CheckItemSelected(item))
+        return false;
+    auto* copy = new HNodeT(&ItemTree);
+    copy->CopyValuesFrom(item);
+    for (const char* key : {ItemKey::Name, ItemKey::Label}) {
+        const std::string text = copy->GetString(key, "");
+        if (!text.empty())
+            copy->SetString(key, text + " (copy)");
+    }
+    item->InsertAfter(copy);
+    const std::uint64_t sourceId = item->Id();
+    RefreshItemList();
+    FocusItem(copy);
+    const bool ok = EditItem(copy, true);
+    if (!ok)
+        FocusItem(ItemTree.FindById(sourceId));
+    return ok;
+}
+
+bool TOptionsForm::DeleteFocusedItem()
+{
+    return DeleteItem(GetFocusedItemOrComplain());
+}
+
+bool TOptionsForm::DeleteItem(HNodeT* item)
+{
+    if (!item || item == ItemTree.Root())
+        return false;
+    HNodeT* parent = item->Parent();
+    delete item;
+    DropBarsOfDeletedItems();
+    RefreshItemList();
+    if (parent && parent != ItemTree.Root())
+        FocusItem(parent);
+    else if (cxVirtualTreeList)
+        cxVirtualTreeList->setCurrentIndex(QModelIndex());
+    MarkItemsModified();
+    return true;
+}
+
+bool TOptionsForm::MoveFocusedItem(int delta)
+{
+    HNodeT* item = GetFocusedItemOrComplain();
+    return item ? MoveItem(item, delta) : false;
+}
+
+bool TOptionsForm::MoveItem(HNodeT* item, int delta)
+{
+    if (!item || !item->MoveBy(delta))
+        return false;
+    MarkItemsModified();
+    RefreshItemList();
+    FocusItem(item);
+    return true;
+}
+
+void TOptionsForm::LaunchFocusedItemCommand()
+{
+    LaunchItemCommand(GetFocusedItem());
+}
+
+void TOptionsForm::DropBarsOfDeletedItems()
+{
+    if (BarManager.Bars.empty())
+        return;
+    std::unordered_set<std::uint64_t> live;
+    for (HNodeT* node = ItemTree.Root(); node; node = node->GetNextNode(true))
+        live.insert(node->Id());
+    std::vector<KSbar*> kept;
+    std::vector<KSbar*> dropped;
+    for (KSbar* bar : BarManager.Bars) {
+        const auto id = barItemIds_.find(bar);
+        if (id != barItemIds_.end() && live.count(id->second))
+            kept.push_back(bar);
+        else
+            dropped.push_back(bar);
+    }
+    if (dropped.empty())
+        return;
+    BarManager.Bars = std::move(kept);
+    for (KSbar* bar : dropped) {
+        barItemIds_.erase(bar);
+        delete bar;
+    }
+    MainLink->RequestAutofit();
+}
+
+// ---- the item file ----
+
+void TOptionsForm::SetItemFileName(const std::string& fileName)
+{
+    ItemFileName = fileName;
+    ItemsModified = false;
+}
+
+bool TOptionsForm::IsUsableItemFileName(const std::string& fileName)
+{
+    return !fileName.empty() && fileName != "_TEMP_";
+}
+
+std::string TOptionsForm::GetSettingsFolder() const
+{
+    return MainLink->SettingsFolder();
+}
+
+bool TOptionsForm::SaveItemFile(const std::string& fileName)
+{
+    if (!IsUsableItemFileName(fileName))
+        return SaveItemFileAs();
+    if (emptyAfterFailedLoad_) {
+        if (!changedAfterFailedLoad_)
+            return false;
+        // The file that would be replaced may only be unreadable here: keep it.
+        const QString target = QString::fromStdString(fileName);
+        const QString kept = target + QStringLiteral(".unreadable");
+        if (QFileInfo(target).isFile()) {
+            QFile::remove(kept);
+            if (!QFile::copy(target, kept))
+                return false;
+        }
+    }
+    if (!ItemTree.SaveToXmlFile(ItemTree.Root(), fileName, false, true))
+        return false;
+    emptyAfterFailedLoad_ = false;
+    changedAfterFailedLoad_ = false;
+    SetItemFileName(fileName);
+    return true;
+}
+
+bool TOptionsForm::SaveItemFileAs()
+{
+    // A timer's save while the dialog is open must not stack a second one on top.
+    if (saveAsOpen_)
+        return false;
+    TFileDialogSpec spec;
+    spec.title = QStringLiteral(
+        "Select the new name to save this Item Definition File as (any existing contents will be erased)..");
+    spec.filter = QStringLiteral("item definition xml files (*.itemxml)|*.itemxml|all files (*.*)|*.*");
+    spec.defaultExt = QStringLiteral("itemxml");
+    if (IsUsableItemFileName(ItemFileName)) {
+        const QFileInfo current(QString::fromStdString(ItemFileName));
+        spec.initialFolder = current.absolutePath().toStdString() + "/";
+        spec.initialName = ItemFileName;
+    } else {
+        spec.initialFolder = GetSettingsFolder();
+    }
+    std::optional<std::string> chosen;
+    {
+        FlagScope open(saveAsOpen_);
+        chosen = ZtMessageSink().SaveFileName(this, spec);
+    }
+    if (!chosen || !IsUsableItemFileName(*chosen))
+        return false;
+    return SaveItemFile(*chosen);
+}
+
+bool TOptionsForm::SaveItemFileIfModified(bool ask)
+{
+    if (!ItemsModified)
+        return true;
+    if (ask) {
+        // The list shows the tree as it is while the question waits.
+        RefreshItemList();
+        const auto answer = ZtMessageSink().AskYesNoCancel(
+            this, QStringLiteral("The current file has been changed.  Save your changes?"),
+            QStringLiteral("Confirmation Request.."));
+        if (answer == TMessageSink::Answer::No)
+            return true;
+        if (answer == TMessageSink::Answer::Cancel)
+            return false;
+    }
+    return SaveItemFile(ItemFileName);
+}
+
+bool TOptionsForm::LoadItemFile(const std::string& fileName)
+{
+    if (!SaveItemFileIfModified(true))
+        return false;
+    const bool ok = ItemTree.LoadFromXmlFile(fileName, true);
+    // Whatever the outcome, the old nodes are gone: no bar or row may keep them.
+    DropBarsOfDeletedItems();
+    RefreshItemList();
+    if (!ok) {
+        emptyAfterFailedLoad_ = true;
+        changedAfterFailedLoad_ = false;
+        ZtMessageSink().ShowMessage(this, ZtToDisplayText(ItemTree.GetLastErrorString(true)));
+        return false;
+    }
+    emptyAfterFailedLoad_ = false;
+    changedAfterFailedLoad_ = false;
+    SetItemFileName(fileName);
+    return true;
+}
+
+bool TOptionsForm::SaveItemsForSettings(const std::string& settingsFile)
+{
+    const std::string name =
+        ZtReplaceExtension(QString::fromStdString(settingsFile), QStringLiteral(".itemxml")).toStdString();
+    return SaveItemFile(name);
+}
+
+bool TOptionsForm::LoadItemsForSettings(const std::string& settingsFile)
+{
+    const std::string name =
+        ZtReplaceExtension(QString::fromStdString(settingsFile), QStringLiteral(".itemxml")).toStdString();
+    // A folder of that name is not missing: the reader reports it.
+    if (!QFileInfo::exists(QString::fromStdString(name)))
+        return false;
+    return LoadItemFile(name);
+}
+
+void TOptionsForm::ItemChangedBySpanEnd()
+{
+    if (inSpanEndSave_)
+        return;
+    FlagScope busy(inSpanEndSave_);
+    MarkItemsModified();
+    MainLink->ItemChangedBySpanEnd();
+    // A save may ask for a name; never in the middle of a build.
+    if (BuildingBars)
+        spanEndSavePending_ = true;
+    else
+        SaveItemFile(ItemFileName);
+}
