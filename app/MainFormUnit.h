@@ -36,7 +36,7 @@ class ZtX11ClientMessageFilter;
 class TAdvAlertWindow;
 class TacWavPlayer;
 class TCoolTrayIcon;
-class TMainFormSettings;
+class TSettingsFile;
 
 // The window messages the main window answers (the numbers other programs send).
 enum TMainFormMessage : std::uint32_t {
@@ -134,6 +134,7 @@ public:
     void UseDefaultSettingsFile() override;
     void SetSettingsFileName(const std::string& path) override;
     const std::string& SettingsFileName() const { return settingsFileName_; }
+    TSettingsFile& SettingsFile() { return *settingsFile_; }
     void PrepareForExit();
     // Whether the entry point shows the window when the event loop starts.
     bool ShowAtStart() const { return showAtStart_; }
@@ -262,7 +263,7 @@ private:
 
     Services services_;
     std::unique_ptr<TMainFormDocking> docking_;
-    std::unique_ptr<TMainFormSettings> settings_;
+    std::unique_ptr<TSettingsFile> settingsFile_;
     std::unique_ptr<ZtX11ClientMessageFilter> messageFilter_;
     std::uint32_t publishedWindow_ = 0;
     std::string settingsFileName_;

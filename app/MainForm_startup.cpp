@@ -3,7 +3,7 @@
 
 #include "MainFormUnit.h"
 
-#include "MainFormSettings.h"
+#include "SettingsFile.h"
 #include "MessageSink.h"
 #include "OptionsFormUnit.h"
 #include "TFlowPanel.h"
@@ -29,7 +29,7 @@ TMainForm::TMainForm(Services services, QWidget* parent) : QMainWindow(parent), 
         services_.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     if (!services_.foregroundFullScreen)
         services_.foregroundFullScreen = [] { return ZT_IsWindowFullScreen(nullptr); };
-    settings_ = std::make_unique<TMainFormSettings>(*this);
+    settingsFile_ = std::make_unique<TSettingsFile>();
     CreateLayout();
     CreateTimers();
     CreateMenus();
@@ -156,12 +156,14 @@ void TMainForm::OpenOperationsLog()
 
 void TMainForm::UseDefaultSettingsFile()
 {
-    settingsFileName_ = DataFolder + kProgramName + ".ini";
+    settingsFileName_ = DefaultSettingsFileName(DataFolder);
+    settingsFile_->SetFileName(settingsFileName_);
 }
 
 void TMainForm::SetSettingsFileName(const std::string& path)
 {
-    settingsFileName_ = ZtStripExtension(QString::fromStdString(path)).trimmed().toStdString() + ".ini";
+    settingsFileName_ = SettingsFileNameFor(path);
+    settingsFile_->SetFileName(settingsFileName_);
 }
 
 void TMainForm::PrepareForExit()
