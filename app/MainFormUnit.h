@@ -9,9 +9,12 @@
 // update-check hand-off, the full-screen query, the docking component, and the message
 // sink of platform/MessageSink.h. Every timer's tick is a plain method.
 
+#include "AdvAlertWindow.h"
+#include "CoolTrayIcon.h"
 #include "MainFormDocking.h"
 #include "OptionsFormMainLink.h"
 #include "Ztutils_log_memo.h"
+#include "acWavPlayer.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -33,9 +36,6 @@ class TFlowPanel;
 class TOptionsForm;
 class TSessionSignals;
 class ZtX11ClientMessageFilter;
-class TAdvAlertWindow;
-class TacWavPlayer;
-class TCoolTrayIcon;
 class TSettingsFile;
 
 // The window messages the main window answers (the numbers other programs send).
@@ -57,9 +57,6 @@ bool wantTopmost(bool keepOnTop, bool evenDocked, bool fgFullScreen, int placeme
 // The update interval option in milliseconds, held to 10 ... 3,600,000; values that do
 // not fit a signed 32-bit number count as too large.
 int ZtClampUpdateInterval(std::uint32_t optionValue);
-// An alert box display time in milliseconds from seconds, computed in 64 bits and held
-// at the largest int.
-int ZtAlertDisplayTimeMs(std::uint32_t seconds);
 
 class TMainForm : public QMainWindow, public TOptionsFormMainLink {
     Q_OBJECT
@@ -90,8 +87,10 @@ public:
         std::function<bool()> foregroundFullScreen;
         // The docking component; the floating-only one when empty.
         std::unique_ptr<TMainFormDocking> docking;
-        // Whether a notification area exists; decided by the tray icon when empty.
-        std::function<bool()> trayAvailable;
+        // The notification-area icon; the real one when empty.
+        std::unique_ptr<TTrayIcon> trayIcon;
+        // Where sounds go; the system's output when empty.
+        std::unique_ptr<TSoundOutput> soundOutput;
     };
 
     explicit TMainForm(QWidget* parent = nullptr);
@@ -198,9 +197,10 @@ public:
     // ---- alerts, sounds, tray ----
     void ShowAlert(const QString& html, HNodeT* item) override;
     // The same with a plain tag in place of an item (the test alert): no item answers it.
-    void ShowAlertTagged(const QString& html, std::int64_t tag);
-    void RemoveAlertsForItem(std::int64_t tag, bool keepLast);
-    void HandleAlertAnchor(std::int64_t tag, const QString& anchor);
+    void ShowAlertTagged(const QString& html, std::uint64_t tag);
+    void RemoveAlertsForItem(std::uint64_t tag, bool keepLast);
+    // A link of an alert was clicked: the tag is the item's id, looked up now.
+    void HandleAlertAnchor(std::uint64_t tag, const QString& anchor);
     void TestAlert();
     void PlaySound(const std::string& soundName) override;
     void HideToTray();
@@ -212,7 +212,7 @@ public:
     void TrimWorkingSet();
     TAdvAlertWindow* AdvAlertWindow = nullptr;
     TacWavPlayer* acWavPlayer = nullptr;
-    TCoolTrayIcon* CoolTrayIcon = nullptr;
+    TTrayIcon* CoolTrayIcon = nullptr;
 
     // ---- messages and the exit protocol ----
     // One window message; the answer the message's sender would get.
@@ -264,6 +264,9 @@ private:
     Services services_;
     std::unique_ptr<TMainFormDocking> docking_;
     std::unique_ptr<TSettingsFile> settingsFile_;
+    std::unique_ptr<TAdvAlertWindow> alertWindow_;
+    std::unique_ptr<TacWavPlayer> wavPlayer_;
+    std::unique_ptr<TTrayIcon> trayIcon_;
     std::unique_ptr<ZtX11ClientMessageFilter> messageFilter_;
     std::uint32_t publishedWindow_ = 0;
     std::string settingsFileName_;
@@ -272,5 +275,6 @@ private:
     bool shownOnce_ = false;
     bool topmost_ = false;
     bool quiet_ = false;
-    int testAlertCounter_ = 0;
+    std::uint64_t testAlertCounter_ = 0;
+    bool taskbarEntryGiven_ = false;
 };

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -50,7 +51,8 @@ void TMainForm::CreateMenus()
     MenuHelp = mainMenu_->addMenu(QStringLiteral("&Help"));
     AddItem(MenuHelp, "&Help contents", [this] { OpenHelpFile(); });
     MenuHelp->addSeparator();
-    AddItem(MenuHelp, "Test alert box", [this] { TestAlert(); }, false);
+    AddItem(
+        MenuHelp, "Test alert box", [this] { TestAlert(); }, false);
     AddItem(MenuHelp, "Test elapsed time words", [this] { WriteTimeWordsTest(); });
     MenuHelp->addSeparator();
     AddItem(MenuHelp, "&Check for updates", [this] { StartUpdateCheck("-show"); });
@@ -64,7 +66,8 @@ void TMainForm::CreateMenus()
     AddItem(bar, "&Edit bars and options", [this] { ShowOptionsDialog(); });
     AddItem(bar, "&Quick add new item", [this] { QuickAdd(); });
     bar->addSeparator();
-    AddItem(bar, "&Rebuild bars", [this] { RebuildBars(); }, false);
+    AddItem(
+        bar, "&Rebuild bars", [this] { RebuildBars(); }, false);
     AddItem(bar, "&Autofit form to bars", [this] { AutofitToBars(true); });
     AddItem(bar, "&Minimize to tray", [this] { TimerMinimize->start(); });
     bar->addSeparator();
@@ -76,7 +79,8 @@ void TMainForm::CreateMenus()
     AddItem(bar, "Check for updates", [this] { StartUpdateCheck("-show"); });
     bar->addSeparator();
     AddItem(bar, "E&xit", [this] { RequestExit(); });
-    AddItem(bar, "FixThis", [this] { UpdateKeepOnTop(false); }, false);
+    AddItem(
+        bar, "FixThis", [this] { UpdateKeepOnTop(false); }, false);
     connect(PanelProgressBars, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenuRightClickMain->popup(PanelProgressBars->mapToGlobal(pos)); });
 

@@ -13,30 +13,30 @@
 std::intptr_t TMainForm::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam)
 {
     switch (msg) {
-        case WM_CLOSE:
-            if (wParam == kExitRequestWParam) {
-                if (lParam != kExitRequestLParam)
-                    return 0;
-                ExitRequested = true;
-            }
+    case WM_CLOSE:
+        if (wParam == kExitRequestWParam) {
+            if (lParam != kExitRequestLParam)
+                return 0;
+            ExitRequested = true;
+        }
+        close();
+        return 0;
+    case WM_USER:
+        if (wParam == kExitRequestWParam && lParam == kExitRequestLParam) {
+            ExitRequested = true;
             close();
-            return 0;
-        case WM_USER:
-            if (wParam == kExitRequestWParam && lParam == kExitRequestLParam) {
-                ExitRequested = true;
-                close();
-            }
-            return 0;
-        case WM_QUERYENDSESSION:
-            ExitRequested = true;
-            SessionEnding = true;
-            return 1;
-        case WM_ENDSESSION:
-            SessionEnding = true;
-            ExitRequested = true;
-            return 0;
-        default:
-            return 0;
+        }
+        return 0;
+    case WM_QUERYENDSESSION:
+        ExitRequested = true;
+        SessionEnding = true;
+        return 1;
+    case WM_ENDSESSION:
+        SessionEnding = true;
+        ExitRequested = true;
+        return 0;
+    default:
+        return 0;
     }
 }
 

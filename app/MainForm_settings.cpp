@@ -140,26 +140,26 @@ void TMainForm::ApplyOptions(int placement)
 
     bool changed = false;
     switch (options.ComboBox_DockMode->currentIndex()) {
-        case 0:
-            if (!docking_->AutoHide()) {
-                docking_->UnDockAppbarForMinimization();
-                changed = true;
-            }
-            docking_->SetAutoHide(true);
-            docking_->SetSlidingEnabled(true);
-            break;
-        case 1:
-            if (docking_->AutoHide()) {
-                docking_->UnDockAppbarForMinimization();
-                changed = true;
-            }
-            docking_->SetAutoHide(false);
-            docking_->SetSlidingEnabled(false);
-            if (placement != bpFloat && changed)
-                docking_->DoShowHiddenAppBar(true, true);
-            break;
-        default:
-            break;
+    case 0:
+        if (!docking_->AutoHide()) {
+            docking_->UnDockAppbarForMinimization();
+            changed = true;
+        }
+        docking_->SetAutoHide(true);
+        docking_->SetSlidingEnabled(true);
+        break;
+    case 1:
+        if (docking_->AutoHide()) {
+            docking_->UnDockAppbarForMinimization();
+            changed = true;
+        }
+        docking_->SetAutoHide(false);
+        docking_->SetSlidingEnabled(false);
+        if (placement != bpFloat && changed)
+            docking_->DoShowHiddenAppBar(true, true);
+        break;
+    default:
+        break;
     }
     if (changed) {
         docking_->ReDockAppbarAfterRestoreFromMinimization();

@@ -3,9 +3,9 @@
 
 #include "MainFormUnit.h"
 
-#include "SettingsFile.h"
 #include "MessageSink.h"
 #include "OptionsFormUnit.h"
+#include "SettingsFile.h"
 #include "TFlowPanel.h"
 #include "TOptionControls.h"
 #include "Ztutils.h"

@@ -31,12 +31,6 @@ int ZtClampUpdateInterval(std::uint32_t optionValue)
     return optionValue < 10u ? 10 : static_cast<int>(optionValue);
 }
 
-int ZtAlertDisplayTimeMs(std::uint32_t seconds)
-{
-    const std::int64_t ms = std::int64_t(seconds) * 1000;
-    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
-}
-
 void TMainForm::CreateTimers()
 {
     TimerUpdateBars = MakeTimer(this, 250, &TMainForm::TimerUpdateBarsTimer, this);
