@@ -58,8 +58,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    // The program ends with the main window, whatever other windows are open.
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    // The program ends with the main window, whatever other windows are open (outside
+    // the event loop, as in tests, this does nothing).
+    QCoreApplication::exit(0);
 }
 
 void TMainForm::EndSession()
