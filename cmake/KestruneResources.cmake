@@ -1,5 +1,6 @@
-# Files the program reads beside its executable (themes, sounds, the sample item file) are
-# copied into the build tree's bin folder, where the executable goes, on every build.
+# Files the program reads beside its executable (themes, sounds, the sample item and
+# settings files, the help guide) are copied into the build tree's bin folder, where the
+# executable goes, on every build.
 # The folder is emptied of themes and sounds first, so one deleted from the sources is gone.
 # Test programs find them through the definition KESTRUNE_RUNTIME_DIR.
 
@@ -14,5 +15,9 @@ add_custom_target(kestrune_resources ALL
           ${KESTRUNE_RUNTIME_DIR}/Sounds
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/resources/Kestrune_sample.itemxml
           ${KESTRUNE_RUNTIME_DIR}/
-  COMMENT "Copying themes, sounds and the sample item file beside the executable"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/resources/Kestrune_sample.ini
+          ${KESTRUNE_RUNTIME_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/resources/Kestrune.html
+          ${KESTRUNE_RUNTIME_DIR}/
+  COMMENT "Copying themes, sounds, the sample files and the help guide beside the executable"
   VERBATIM)

@@ -90,6 +90,8 @@ bool TrsStorage::Load(std::string* error)
     if (!ReadRegularFile(fileName_, bytes, error, &missing)) {
         if (!missing)
             return false;
+        if (error)
+            error->clear();
         data_.Clear();
         return true;
     }

@@ -65,7 +65,7 @@ std::optional<long long> ParseInteger(const std::string& text)
     size_t start = 0;
     if (!text.empty() && text[0] == '+')
         start = 1;
-    if (start < text.size() && text[start] == '+')
+    if (start == 1 && (text.size() < 2 || text[1] < '0' || text[1] > '9'))
         return std::nullopt;
     long long value = 0;
     const char* first = text.data() + start;
