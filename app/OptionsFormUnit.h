@@ -20,14 +20,18 @@
 #include <string>
 #include <unordered_map>
 
+class HNodeDevXCDataSource_KSTR;
 class KSbar;
+class THmOptionsTree_Connector;
+class TItemForm;
 class QAction;
+class QCloseEvent;
+class QFormLayout;
 class QMenu;
 class QMenuBar;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
-class QStandardItemModel;
 class QTextEdit;
 class QTreeView;
 class QTreeWidget;
@@ -65,9 +69,9 @@ public:
     std::string ThemesFolder;
     // Mouse-down on a bar's panel or caption (the main window drags itself).
     TMouseDownHandler PanelMouseDown;
-    // Opens the item dialog on a node; true when the user accepted and the node was
-    // written. Unset, every edit counts as cancelled.
-    std::function<bool(HNodeT*)> EditItemHook;
+    // The item dialog, made by the start-up after this dialog; not owned. The list opens
+    // it through ZtItemFormEdit, so tests replace it with ZtSetItemFormEditHook.
+    TItemForm* ItemForm = nullptr;
 
     // ---- layout ----
     void CopyActiveLayout();
@@ -209,13 +213,49 @@ public:
     // ---- the dialog's other parts ----
     // The operations log's mirror (TZTtlog_Memo::RichEditMirror).
     QTextEdit* RichEditLog = nullptr;
-    QTreeView* cxVirtualTreeList = nullptr;  // the item list
+    QTreeView* cxVirtualTreeList = nullptr;         // the item list
+    HNodeDevXCDataSource_KSTR* ItemList = nullptr;  // its model; exists from construction on
+    THmOptionsTree_Connector* HmOptionsTree_Connector = nullptr;
+    QMenu* PopupMenuItems = nullptr;  // its context menu
+    QAction* MenuItemLaunchCommand = nullptr;
+    QMenu* PopupMenuLog = nullptr;
+    QAction* MenuLoadSettings = nullptr;
+    QAction* MenuItemSaveSettings = nullptr;
+    QTreeWidget* OptionTreeTreeView = nullptr;
+    QStackedWidget* OptionTreePageControl = nullptr;
+    QWidget* TabSheetGeneral = nullptr;
+    QWidget* TabSheetItems = nullptr;
+    QWidget* TabSheetAppearanceGeneral = nullptr;
+    QWidget* TabSheetInternal = nullptr;
+    QWidget* TabSheetAppearance1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheetInternalOptions = nullptr;
+    QPushButton* ButtonAccept = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+    QPushButton* ButtonApply = nullptr;
+    QPushButton* ButtonHelp = nullptr;
+
+    // The page shown in front, and bringing one to the front (the page tree follows).
+    QWidget* CurrentPage() const;
+    void ShowPage(QWidget* page);
+    // The item list's menu is opening: the launch entry shows the focused item's command.
+    void PopupMenuItemsPopup();
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateOptionControls();
     void CreatePages();
-    // The rows of the item list now: ids of the nodes, refreshed with the list.
-    QStandardItemModel* itemListModel_ = nullptr;
+    void CreateGeneralPage();
+    void CreateItemsPage();
+    void CreateAppearancesPage();
+    void CreateBarsPage();
+    void CreateLogPage();
+    QFormLayout* floatingForm_ = nullptr;
+    QFormLayout* dockedForm_ = nullptr;
+
     // A load failed and left the tree empty: saving it would replace a file that may only
     // be unreadable here. Saves fail until the user changes the items; the first save
     // after that keeps the old file as "<name>.unreadable".
@@ -229,6 +269,9 @@ private:
     // reloaded, is dropped before anything can touch the freed node.
     std::unordered_map<const KSbar*, std::uint64_t> barItemIds_;
     void DropBarsOfDeletedItems();
+    bool LinkNewNode(HNodeT* node, HNodeT* after);
+    void RemoveNode(HNodeT* node);
+    void ClearItemFocus();
     // Shows a message now, or once the running build is over.
     void ShowBuildMessage(const QString& text);
     void ShowMessage(const QString& text);

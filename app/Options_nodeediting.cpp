@@ -3,7 +3,9 @@
 
 #include "OptionsFormUnit.h"
 
+#include "HNodeDevXCDataSource.h"
 #include "ItemFields.h"
+#include "ItemFormUnit.h"
 #include "KSbar.h"
 #include "MessageSink.h"
 #include "Ztutils.h"
@@ -11,7 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardItemModel>
 #include <QTreeView>
 
 #include <unordered_set>
@@ -38,72 +39,46 @@ private:
 
 bool TOptionsForm::AttachItemList()
 {
-    if (!itemListModel_)
-        itemListModel_ = new QStandardItemModel(this);
-    if (cxVirtualTreeList)
-        cxVirtualTreeList->setModel(itemListModel_);
-    return true;
+    if (!ItemList)
+        ItemList = new HNodeDevXCDataSource_KSTR(this);
+    return ItemList->AttachToTreeList(ItemTree.Root(), cxVirtualTreeList, "", "", false) || true;
 }
 
 void TOptionsForm::DetachItemList()
 {
-    if (!itemListModel_)
+    if (!ItemList)
         return;
-    if (cxVirtualTreeList)
-        cxVirtualTreeList->setModel(nullptr);
+    ItemList->ShutDownTreeList();
     ItemTree.Clear();
     DropBarsOfDeletedItems();
-    delete itemListModel_;
-    itemListModel_ = nullptr;
+    ItemList->DetachTreeList();
+    if (cxVirtualTreeList)
+        cxVirtualTreeList->setModel(nullptr);
+    delete ItemList;
+    ItemList = nullptr;
 }
-
-namespace {
-
-void AddRows(QStandardItem* parent, const HNodeT* first)
-{
-    for (const HNodeT* node = first; node; node = node->Next()) {
-        auto* row = new QStandardItem(ZtToDisplayText(node->GetString(ItemKey::Name, "")));
-        row->setData(QVariant::fromValue<qulonglong>(node->Id()), Qt::UserRole);
-        row->setEditable(false);
-        parent->appendRow(row);
-        AddRows(row, node->FirstChild());
-    }
-}
-
-}  // namespace
 
 void TOptionsForm::RefreshItemList()
 {
-    if (!itemListModel_)
-        return;
-    itemListModel_->clear();
-    itemListModel_->setHorizontalHeaderLabels({QStringLiteral("Name")});
-    AddRows(itemListModel_->invisibleRootItem(), ItemTree.Root()->FirstChild());
-    if (cxVirtualTreeList)
-        cxVirtualTreeList->expandAll();
+    if (ItemList)
+        ItemList->RefreshTreeList();
 }
 
 HNodeT* TOptionsForm::GetFocusedItem()
 {
-    if (!cxVirtualTreeList || !itemListModel_)
-        return nullptr;
-    const QModelIndex index = cxVirtualTreeList->currentIndex();
-    if (!index.isValid())
-        return nullptr;
-    return ItemTree.FindById(index.data(Qt::UserRole).toULongLong());
+    return ItemList ? ItemList->GetFocusedHNode() : nullptr;
 }
 
 void TOptionsForm::FocusItem(HNodeT* item)
 {
-    if (!item || !cxVirtualTreeList || !itemListModel_)
-        return;
-    const QModelIndexList found =
-        itemListModel_->match(itemListModel_->index(0, 0), Qt::UserRole, QVariant::fromValue<qulonglong>(item->Id()), 1,
-                              Qt::MatchExactly | Qt::MatchRecursive);
-    if (found.isEmpty())
+    if (item && ItemList)
+        ItemList->FocusHNode(item);
+}
+
+void TOptionsForm::ClearItemFocus()
+{
+    if (cxVirtualTreeList)
         cxVirtualTreeList->setCurrentIndex(QModelIndex());
-    else
-        cxVirtualTreeList->setCurrentIndex(found.first());
 }
 
 HNodeT* TOptionsForm::GetFocusedItemOrComplain()
@@ -129,6 +104,30 @@ void TOptionsForm::MarkItemsModified()
 }
 
 // ---- item operations ----
+// Structural edits go through the list's model, so the view gets its row notices.
+
+bool TOptionsForm::LinkNewNode(HNodeT* node, HNodeT* after)
+{
+    if (after == ItemTree.Root() || (after && after->Tree() != &ItemTree))
+        after = nullptr;
+    if (ItemList && ItemList->InsertNodeAfter(node, after))
+        return true;
+    if (after)
+        after->InsertAfter(node);
+    else
+        ItemTree.Root()->AppendChild(node);
+    RefreshItemList();
+    return true;
+}
+
+void TOptionsForm::RemoveNode(HNodeT* node)
+{
+    if (!ItemList || !ItemList->DeleteNode(node)) {
+        delete node;  // unlinks itself
+        RefreshItemList();
+    }
+    DropBarsOfDeletedItems();
+}
 
 bool TOptionsForm::AddItemAfterFocused(const std::string& kind)
 {
@@ -137,27 +136,20 @@ bool TOptionsForm::AddItemAfterFocused(const std::string& kind)
 
 bool TOptionsForm::AddItem(HNodeT* after, const std::string& kind)
 {
-    if (after && after->Tree() != &ItemTree)
-        after = nullptr;
     auto* node = new HNodeT(&ItemTree);
     node->SetString(ItemKey::Name, "New ProgressBar");
     node->SetString(ItemKey::TypeStr, NodeKind::Item);
     if (kind == "manual")
         node->SetInt(ItemKey::ProgressType, kItemManual);
-    if (after && after != ItemTree.Root())
-        after->InsertAfter(node);
-    else
-        ItemTree.Root()->AppendChild(node);
     const std::uint64_t afterId = after ? after->Id() : 0;
-    RefreshItemList();
+    LinkNewNode(node, after);
     FocusItem(node);
     if (!EditItem(node, true)) {
-        // The dialog may have changed the tree; focus by identity, never by a stale pointer.
-        HNodeT* previous = afterId ? ItemTree.FindById(afterId) : nullptr;
-        if (previous)
+        // The dialog may have changed the tree: find the neighbour by identity.
+        if (HNodeT* previous = afterId ? ItemTree.FindById(afterId) : nullptr)
             FocusItem(previous);
-        else if (cxVirtualTreeList)
-            cxVirtualTreeList->setCurrentIndex(QModelIndex());
+        else
+            ClearItemFocus();
     }
     return true;
 }
@@ -173,17 +165,18 @@ bool TOptionsForm::EditItem(HNodeT* item, bool isNew)
     if (!item)
         return false;
     const std::uint64_t id = item->Id();
-    const bool ok = EditItemHook ? EditItemHook(item) : false;
+    const bool ok = ZtItemFormEdit(ItemForm, item, MainLink, this);
+    // Whatever ran while the dialog was open, touch the node only if it still exists.
     item = ItemTree.FindById(id);
     if (!ok && !isNew)
         return false;
     if (!ok && item) {
-        delete item;  // unlinks itself
+        RemoveNode(item);
         item = nullptr;
-        DropBarsOfDeletedItems();
     }
     MarkItemsModified();
-    RefreshItemList();
+    if (item && ItemList)
+        ItemList->NodeValuesChanged(item);
     if (item)
         FocusItem(item);
     return ok;
@@ -191,7 +184,7 @@ bool TOptionsForm::EditItem(HNodeT* item, bool isNew)
 
 bool TOptionsForm::DuplicateFocusedItem()
 {
-    return DuplicateItem(GetFocusedItem());
+    return DuplicateItem(GetFocusedItem());  // complains itself
 }
 
 bool TOptionsForm::DuplicateItem(HNodeT* item)
@@ -205,9 +198,8 @@ bool TOptionsForm::DuplicateItem(HNodeT* item)
         if (!text.empty())
             copy->SetString(key, text + " (copy)");
     }
-    item->InsertAfter(copy);
     const std::uint64_t sourceId = item->Id();
-    RefreshItemList();
+    LinkNewNode(copy, item);
     FocusItem(copy);
     const bool ok = EditItem(copy, true);
     if (!ok)
@@ -222,16 +214,15 @@ bool TOptionsForm::DeleteFocusedItem()
 
 bool TOptionsForm::DeleteItem(HNodeT* item)
 {
-    if (!item || item == ItemTree.Root())
+    if (!item || item == ItemTree.Root() || item->Tree() != &ItemTree)
         return false;
-    HNodeT* parent = item->Parent();
-    delete item;
-    DropBarsOfDeletedItems();
-    RefreshItemList();
+    const std::uint64_t parentId = item->Parent() ? item->Parent()->Id() : 0;
+    RemoveNode(item);
+    HNodeT* parent = ItemTree.FindById(parentId);
     if (parent && parent != ItemTree.Root())
         FocusItem(parent);
-    else if (cxVirtualTreeList)
-        cxVirtualTreeList->setCurrentIndex(QModelIndex());
+    else
+        ClearItemFocus();
     MarkItemsModified();
     return true;
 }
@@ -244,10 +235,12 @@ bool TOptionsForm::MoveFocusedItem(int delta)
 
 bool TOptionsForm::MoveItem(HNodeT* item, int delta)
 {
-    if (!item || !item->MoveBy(delta))
+    if (!item || item->Tree() != &ItemTree)
+        return false;
+    const bool moved = ItemList ? ItemList->MoveNode(item, delta) : item->MoveBy(delta);
+    if (!moved)
         return false;
     MarkItemsModified();
-    RefreshItemList();
     FocusItem(item);
     return true;
 }
@@ -357,8 +350,6 @@ bool TOptionsForm::SaveItemFileIfModified(bool ask)
     if (!ItemsModified)
         return true;
     if (ask) {
-        // The list shows the tree as it is while the question waits.
-        RefreshItemList();
         const auto answer = ZtMessageSink().AskYesNoCancel(
             this, QStringLiteral("The current file has been changed.  Save your changes?"),
             QStringLiteral("Confirmation Request.."));

@@ -3,17 +3,22 @@
 // a scripted message sink: what the dialog and item-list tests share.
 
 #include "ItemFields.h"
+#include "ItemFormUnit.h"
 #include "OptionsFormUnit.h"
 #include "OptionsMessageRecorder.h"
 #include "TacAppBarPlacement.h"
 #include "TestSupport.h"
 
+#include "HNodeDevXCDataSource.h"
+
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QEvent>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +59,9 @@ struct OptionsDialogFixture : ::testing::Test {
     MessageRecorder recorder;
     DialogRecordingLink link;
     TOptionsForm form;
+    // Watches the item model through every list operation; a broken notice aborts.
+    std::unique_ptr<QAbstractItemModelTester> modelTester = std::make_unique<QAbstractItemModelTester>(
+        form.ItemList, QAbstractItemModelTester::FailureReportingMode::Fatal);
     // What the item dialog does with the node it is given; accepts unchanged by default.
     std::function<bool(HNodeT*)> itemDialog = [](HNodeT*) { return true; };
     int itemDialogCalls = 0;
@@ -62,13 +70,15 @@ struct OptionsDialogFixture : ::testing::Test {
     {
         link.settingsFolder = data.Path();
         form.MainLink = &link;
-        form.EditItemHook = [this](HNodeT* node) {
+        ZtSetItemFormEditHook([this](HNodeT* node) {
             ++itemDialogCalls;
             return itemDialog(node);
-        };
+        });
     }
     ~OptionsDialogFixture() override
     {
+        modelTester.reset();
+        ZtSetItemFormEditHook({});
         form.BarManager.Clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -96,7 +96,8 @@ TEST_F(OptionsDialogFixture, CancelledItemDialogs)
     EXPECT_FALSE(form.DuplicateFocusedItem());
     EXPECT_FALSE(form.DeleteFocusedItem());
     EXPECT_FALSE(form.MoveFocusedItem(1));
-    EXPECT_EQ(recorder.messages, QStringList(4, "You need to select an existing node first."));
+    EXPECT_EQ(recorder.messages.join("|").toStdString(),
+              QStringList(4, "You need to select an existing node first.").join("|").toStdString());
 }
 
 TEST_F(OptionsDialogFixture, AskToSave)
@@ -122,7 +123,7 @@ TEST_F(OptionsDialogFixture, AskToSave)
         recorder.questions.clear();
         recorder.answers = {c.answer};
         EXPECT_EQ(form.LoadItemFile(File("items.itemxml")), c.result);
-        EXPECT_EQ(recorder.questions, QStringList{kAskText});
+        EXPECT_EQ(recorder.questions.join("|").toStdString(), kAskText);
         EXPECT_EQ(Names(), c.namesAfterReload);
         EXPECT_EQ(form.ItemsModified, c.answer == Answer::Cancel);
         form.ItemsModified = false;

@@ -1,0 +1,635 @@
+#include "HNodeDevXCDataSource.h"
+
+#include "ItemFormControls.h"
+#include "Ztutils.h"
+#include "Ztutils_commandparse.h"
+#include "Ztutils_mini.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kCategory = "Category";
+const char* const kEnabled = "Enabled";
+const char* const kDate = "Date";
+const char* const kAddColumn = "_ADD";
+
+// The view's rows as a rebuild from the tree would give them now.
+void RebuildLike(const HNodeDataSource& view, HNodeDataSource& copy)
+{
+    copy.CopyConfiguration(view);
+    copy.SetStartNode(view.StartNode(), "", "", view.IncludeStartNode());
+    copy.Rebuild();
+}
+
+}  // namespace
+
+HNodeDevXCDataSource::HNodeDevXCDataSource(QObject* parent) : QAbstractItemModel(parent) {}
+
+HNodeDevXCDataSource::~HNodeDevXCDataSource()
+{
+    DetachTreeList();
+}
+
+QTreeView* HNodeDevXCDataSource::TreeList() const
+{
+    return treeList_;
+}
+
+bool HNodeDevXCDataSource::AttachToTreeList(HNodeT* startNode, QTreeView* treeList, const std::string& key,
+                                            const std::string& value, bool includeStart)
+{
+    treeList_ = treeList;
+    if (treeList_ && treeList_->model() == this)
+        treeList_->setModel(nullptr);
+    beginResetModel();
+    const bool result = view_.SetStartNode(startNode, key, value, includeStart);
+    setups_.clear();
+    IndexRows();
+    endResetModel();
+    AfterAttach();
+    return result;
+}
+
+void HNodeDevXCDataSource::DetachTreeList()
+{
+    treeList_ = nullptr;
+}
+
+void HNodeDevXCDataSource::RefreshTreeList()
+{
+    beginResetModel();
+    RebuildData(false);
+    BuildColumns();
+    IndexRows();
+    endResetModel();
+    SetupTreeList();
+    ExpandAll();
+}
+
+bool HNodeDevXCDataSource::SetupTreeList()
+{
+    if (!treeList_)
+        return true;
+    QTreeView* list = treeList_;
+    if (list->model() != this)
+        list->setModel(this);
+    list->setRootIsDecorated(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setTextElideMode(Qt::ElideRight);
+    list->setWordWrap(true);
+    list->setAllColumnsShowFocus(false);
+    list->setAlternatingRowColors(false);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionsMovable(false);
+    list->header()->setMinimumSectionSize(43);
+    for (int column = 0; column < columnCount(); ++column) {
+        const HNodeColumnSetup setup = ColumnSetup(column);
+        const HNodeColumnT* viewColumn = view_.Column(column);
+        list->setColumnHidden(column, viewColumn && viewColumn->hidden);
+        if (!setup.sizable) {
+            list->header()->setSectionResizeMode(column, QHeaderView::Fixed);
+            list->header()->resizeSection(column, setup.width);
+        } else {
+            list->header()->setSectionResizeMode(column, QHeaderView::Stretch);
+        }
+    }
+    // Rows with child rows show their category text across the whole row.
+    std::function<void(const QModelIndex&)> span = [&](const QModelIndex& parent) {
+        for (int row = 0; row < rowCount(parent); ++row) {
+            const QModelIndex child = index(row, 0, parent);
+            const bool section = rowCount(child) > 0;
+            list->setFirstColumnSpanned(row, parent, section);
+            if (section)
+                span(child);
+        }
+    };
+    span(QModelIndex());
+    return true;
+}
+
+bool HNodeDevXCDataSource::BuildColumns()
+{
+    setups_.clear();
+    for (int column = 0; column < view_.ColumnCount(); ++column) {
+        HNodeColumnSetup setup;
+        ConfigureColumn(view_.Column(column)->name, column, setup);
+        setups_.push_back(setup);
+    }
+    return true;
+}
+
+void HNodeDevXCDataSource::RebuildData(bool withAddColumn)
+{
+    view_.Rebuild();
+    if (withAddColumn)
+        AddAddButtonColumn();
+}
+
+void HNodeDevXCDataSource::AddAddButtonColumn()
+{
+    view_.AddColumn(kAddColumn, ZtSimpleVariantT());
+}
+
+void HNodeDevXCDataSource::ShutDownTreeList()
+{
+    if (treeList_) {
+        treeList_->setUpdatesEnabled(false);
+        treeList_->collapseAll();
+    }
+    beginResetModel();
+    view_.ClearRows();
+    view_.ClearColumns();
+    setups_.clear();
+    IndexRows();
+    endResetModel();
+    if (treeList_)
+        treeList_->setEnabled(false);
+}
+
+QModelIndex HNodeDevXCDataSource::FindTreeListNode(const HNodeT* node) const
+{
+    const HNodeRowT* row = view_.FindRow(node);
+    if (!row || row->key < 0)
+        return {};
+    return createIndex(positions_[static_cast<std::size_t>(row->key)], 0, static_cast<quintptr>(row->key));
+}
+
+void HNodeDevXCDataSource::FocusHNode(HNodeT* node)
+{
+    const QModelIndex found = FindTreeListNode(node);
+    if (!found.isValid() || !treeList_)
+        return;
+    for (QModelIndex up = found.parent(); up.isValid(); up = up.parent())
+        treeList_->expand(up);
+    treeList_->scrollTo(found);
+    treeList_->setCurrentIndex(found);
+}
+
+HNodeT* HNodeDevXCDataSource::GetFocusedHNode() const
+{
+    if (!treeList_)
+        return nullptr;
+    return NodeAt(treeList_->currentIndex());
+}
+
+HNodeT* HNodeDevXCDataSource::NodeAt(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    const HNodeRowT* row = view_.Row(static_cast<int>(index.internalId()));
+    return row ? row->node : nullptr;
+}
+
+// ---- structural edits -------------------------------------------------------------------
+
+bool HNodeDevXCDataSource::InStartSubtree(const HNodeT* node) const
+{
+    const HNodeT* start = view_.StartNode();
+    return node && start && (node == start || node->IsDescendantOf(start));
+}
+
+HNodeDevXCDataSource::Placement HNodeDevXCDataSource::PlaceInRebuiltView(const HNodeT* node) const
+{
+    Placement placement;
+    HNodeDataSource rebuilt;
+    RebuildLike(view_, rebuilt);
+    placement.columns = rebuilt.ColumnNames();
+    const int key = rebuilt.FindRowIndex(node);
+    if (key < 0)
+        return placement;
+    placement.shown = true;
+    placement.parentKey = rebuilt.Row(key)->parentKey;
+    placement.parentNode = placement.parentKey >= 0 ? rebuilt.Row(placement.parentKey)->node : nullptr;
+    for (int i = 0; i < key; ++i)
+        if (rebuilt.Row(i)->parentKey == placement.parentKey)
+            ++placement.position;
+    return placement;
+}
+
+QModelIndex HNodeDevXCDataSource::ParentIndexOfNode(const HNodeT* parentNode) const
+{
+    return parentNode ? FindTreeListNode(parentNode) : QModelIndex();
+}
+
+void HNodeDevXCDataSource::ResetFromTree()
+{
+    beginResetModel();
+    RebuildData(false);
+    BuildColumns();
+    IndexRows();
+    endResetModel();
+    SetupTreeList();
+    ExpandAll();
+}
+
+bool HNodeDevXCDataSource::InsertNodeAfter(HNodeT* node, HNodeT* after)
+{
+    HNodeT* start = view_.StartNode();
+    if (!node || !start || node->Parent() || node->Next() || node->Previous() || node == start)
+        return false;
+    if (after && (after == start || !InStartSubtree(after)))
+        return false;
+    if (after)
+        after->InsertAfter(node);
+    else
+        start->AppendChild(node);
+
+    const Placement placement = PlaceInRebuiltView(node);
+    if (!placement.shown || placement.columns != view_.ColumnNames()) {
+        ResetFromTree();
+        return true;
+    }
+    const QModelIndex parent = ParentIndexOfNode(placement.parentNode);
+    beginInsertRows(parent, placement.position, placement.position);
+    RebuildData(false);
+    IndexRows();
+    endInsertRows();
+    SetupTreeList();
+    ExpandAll();
+    return true;
+}
+
+bool HNodeDevXCDataSource::DeleteNode(HNodeT* node)
+{
+    HNodeT* start = view_.StartNode();
+    if (!node || node == start || !InStartSubtree(node))
+        return false;
+    const QModelIndex shown = FindTreeListNode(node);
+    // Take the node out first, so the rebuilt view can be compared; it stays alive (and
+    // the rows that point at it valid) until the view has let go of it.
+    HNodeT* const previous = node->Previous();
+    HNodeT* const parentNode = node->Parent();
+    node->Unlink();
+    HNodeDataSource rebuilt;
+    RebuildLike(view_, rebuilt);
+    const std::vector<std::string> columns = rebuilt.ColumnNames();
+    if (!shown.isValid() || columns != view_.ColumnNames()) {
+        beginResetModel();
+        RebuildData(false);
+        BuildColumns();
+        IndexRows();
+        endResetModel();
+        delete node;
+        SetupTreeList();
+        ExpandAll();
+        return true;
+    }
+    // Put it back while the view says goodbye to its row, so every question the view
+    // asks before the removal is answered from the tree the rows describe.
+    if (previous)
+        previous->InsertAfter(node);
+    else if (parentNode && parentNode->FirstChild())
+        parentNode->FirstChild()->InsertBefore(node);
+    else if (parentNode)
+        parentNode->AppendChild(node);
+    beginRemoveRows(shown.parent(), shown.row(), shown.row());
+    node->Unlink();
+    delete node;
+    RebuildData(false);
+    IndexRows();
+    endRemoveRows();
+    SetupTreeList();
+    return true;
+}
+
+bool HNodeDevXCDataSource::MoveNode(HNodeT* node, int delta)
+{
+    if (!node || node == view_.StartNode() || !InStartSubtree(node))
+        return false;
+    const QModelIndex before = FindTreeListNode(node);
+    if (!node->MoveBy(delta))
+        return false;
+    // The rows still describe the tree before the move; nodes are all alive.
+    const Placement placement = PlaceInRebuiltView(node);
+    if (!before.isValid() || !placement.shown || placement.columns != view_.ColumnNames()) {
+        ResetFromTree();
+        return true;
+    }
+    const QModelIndex sourceParent = before.parent();
+    const QModelIndex destinationParent = ParentIndexOfNode(placement.parentNode);
+    int destinationRow = placement.position;
+    if (sourceParent == destinationParent && destinationRow > before.row())
+        ++destinationRow;  // counted in the rows as they stand before the move
+    if (sourceParent == destinationParent && (destinationRow == before.row() || destinationRow == before.row() + 1)) {
+        // Same place among the shown rows (the tree moved around an unshown node).
+        beginResetModel();
+        RebuildData(false);
+        IndexRows();
+        endResetModel();
+        SetupTreeList();
+        ExpandAll();
+        return true;
+    }
+    if (!beginMoveRows(sourceParent, before.row(), before.row(), destinationParent, destinationRow)) {
+        ResetFromTree();
+        return true;
+    }
+    RebuildData(false);
+    IndexRows();
+    endMoveRows();
+    SetupTreeList();
+    if (treeList_)
+        for (QModelIndex up = FindTreeListNode(node).parent(); up.isValid(); up = up.parent())
+            treeList_->expand(up);
+    return true;
+}
+
+void HNodeDevXCDataSource::NodeValuesChanged(const HNodeT* node)
+{
+    const QModelIndex shown = FindTreeListNode(node);
+    if (!shown.isValid())
+        return;
+    for (const auto& [name, value] : node->Values()) {
+        if (view_.FindColumnIndex(name) < 0) {
+            ResetFromTree();
+            return;
+        }
+    }
+    Q_EMIT dataChanged(shown, shown.siblingAtColumn(std::max(0, columnCount() - 1)));
+}
+
+// ---- the data-source side ---------------------------------------------------------------
+
+bool HNodeDevXCDataSource::HasData() const
+{
+    const HNodeT* start = view_.StartNode();
+    return start && start->FirstChild();
+}
+
+int HNodeDevXCDataSource::GetRecordCount() const
+{
+    return view_.RowCount();
+}
+
+QVariant HNodeDevXCDataSource::GetValue(int record, int item) const
+{
+    if (!HasData())
+        return {};
+    const HNodeColumnT* column = view_.Column(item);
+    const HNodeRowT* row = view_.Row(record);
+    if (!column || !row)
+        return {};
+    return GetNodeValue(row->node, item, column->name);
+}
+
+bool HNodeDevXCDataSource::SetValue(int record, int item, const QVariant& value)
+{
+    if (!HasData())
+        return false;
+    const HNodeColumnT* column = view_.Column(item);
+    const HNodeRowT* row = view_.Row(record);
+    if (!column || !row)
+        return false;
+    return SetNodeValue(row->node, item, column->name, value);
+}
+
+QVariant HNodeDevXCDataSource::GetKeyValue(int record) const
+{
+    const HNodeRowT* row = view_.Row(record);
+    if (!HasData() || !row)
+        return -1;
+    return row->key;
+}
+
+QVariant HNodeDevXCDataSource::GetParentKeyValue(int record) const
+{
+    const HNodeRowT* row = view_.Row(record);
+    if (!HasData() || !row)
+        return -1;
+    if (row->parentKey < 0)
+        return {};
+    return row->parentKey;
+}
+
+HNodeColumnSetup HNodeDevXCDataSource::ColumnSetup(int column) const
+{
+    if (column >= 0 && column < static_cast<int>(setups_.size()))
+        return setups_[static_cast<std::size_t>(column)];
+    HNodeColumnSetup setup;
+    if (const HNodeColumnT* viewColumn = view_.Column(column))
+        const_cast<HNodeDevXCDataSource*>(this)->ConfigureColumn(viewColumn->name, column, setup);
+    return setup;
+}
+
+QAbstractItemDelegate* HNodeDevXCDataSource::GetEditRepositoryItem(const QString& /*editorKind*/)
+{
+    return nullptr;
+}
+
+void HNodeDevXCDataSource::ConfigureColumn(const std::string& name, int /*column*/, HNodeColumnSetup& setup)
+{
+    if (name == kAddColumn) {
+        GetEditRepositoryItem(QStringLiteral("AddButton"));
+        setup.alwaysShowButtons = true;
+        setup.focusable = true;
+        setup.minWidth = 43;
+    } else if (name == kEnabled) {
+        GetEditRepositoryItem(QStringLiteral("Checkbox"));
+        setup.valueType = HNodeColumnSetup::ValueType::Boolean;
+        setup.editable = true;
+        setup.sizable = false;
+        setup.focusable = true;
+        setup.width = 50;
+    } else if (name == kDate) {
+        GetEditRepositoryItem(QStringLiteral("Date"));
+        setup.valueType = HNodeColumnSetup::ValueType::DateTime;
+        setup.minWidth = 62;
+    } else {
+        GetEditRepositoryItem(QStringLiteral("String"));
+    }
+}
+
+QVariant HNodeDevXCDataSource::GetNodeValue(const HNodeT* node, int column, const std::string& name) const
+{
+    if (!node)
+        return {};
+    if (name == kCategory) {
+        for (const char* key : {"Category", "Label", "Name", "TypeStr"}) {
+            const std::string text = node->GetString(key, "");
+            if (!text.empty())
+                return ZtToDisplayText(text) + QStringLiteral("   ");
+        }
+        return QStringLiteral("   ");
+    }
+    if (name == kDate) {
+        const std::string text = node->GetString(kDate, "");
+        const TDateTime value = text.empty() ? ZtNow() : ZT_StringToDouble(text);
+        return TAdvDateTimePicker::ToQDateTime(value);
+    }
+    if (ColumnSetup(column).valueType == HNodeColumnSetup::ValueType::Boolean)
+        return node->GetBool(name, false);
+    return ZtToDisplayText(node->GetString(name, ""));
+}
+
+bool HNodeDevXCDataSource::SetNodeValue(HNodeT* node, int column, const std::string& name, const QVariant& value)
+{
+    if (!node)
+        return false;
+    if (ColumnSetup(column).valueType == HNodeColumnSetup::ValueType::Boolean)
+        node->SetBool(name, value.toBool());
+    else
+        node->SetString(name, value.toString().toStdString());
+    return true;
+}
+
+// ---- QAbstractItemModel -----------------------------------------------------------------
+
+void HNodeDevXCDataSource::IndexRows()
+{
+    const int count = view_.RowCount();
+    children_.assign(static_cast<std::size_t>(count) + 1, {});
+    positions_.assign(static_cast<std::size_t>(count), 0);
+    hasChildren_.assign(static_cast<std::size_t>(count), false);
+    for (int key = 0; key < count; ++key) {
+        const int parentKey = view_.Row(key)->parentKey;
+        auto& siblings = children_[static_cast<std::size_t>(parentKey + 1)];
+        positions_[static_cast<std::size_t>(key)] = static_cast<int>(siblings.size());
+        siblings.push_back(key);
+        if (parentKey >= 0)
+            hasChildren_[static_cast<std::size_t>(parentKey)] = true;
+    }
+}
+
+QModelIndex HNodeDevXCDataSource::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column < 0 || column >= columnCount() || row < 0)
+        return {};
+    const int parentKey = parent.isValid() ? static_cast<int>(parent.internalId()) : -1;
+    if (parent.isValid() && parent.column() != 0)
+        return {};
+    const std::size_t slot = static_cast<std::size_t>(parentKey + 1);
+    if (slot >= children_.size() || row >= static_cast<int>(children_[slot].size()))
+        return {};
+    return createIndex(row, column, static_cast<quintptr>(children_[slot][static_cast<std::size_t>(row)]));
+}
+
+QModelIndex HNodeDevXCDataSource::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return {};
+    const HNodeRowT* row = view_.Row(static_cast<int>(child.internalId()));
+    if (!row || row->parentKey < 0)
+        return {};
+    return createIndex(positions_[static_cast<std::size_t>(row->parentKey)], 0, static_cast<quintptr>(row->parentKey));
+}
+
+int HNodeDevXCDataSource::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    const int parentKey = parent.isValid() ? static_cast<int>(parent.internalId()) : -1;
+    const std::size_t slot = static_cast<std::size_t>(parentKey + 1);
+    return slot < children_.size() ? static_cast<int>(children_[slot].size()) : 0;
+}
+
+int HNodeDevXCDataSource::columnCount(const QModelIndex& /*parent*/) const
+{
+    return view_.ColumnCount();
+}
+
+QVariant HNodeDevXCDataSource::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int record = static_cast<int>(index.internalId());
+    const int column = index.column();
+    const HNodeColumnSetup setup = ColumnSetup(column);
+    const bool section =
+        record >= 0 && record < static_cast<int>(hasChildren_.size()) && hasChildren_[static_cast<std::size_t>(record)];
+    if (section) {
+        // A section row is one band with its category text; its first shown column
+        // carries it.
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+            return {};
+        int first = 0;
+        while (first < columnCount() && view_.Column(first)->hidden)
+            ++first;
+        if (column != first)
+            return {};
+        const int categoryColumn = view_.FindColumnIndex(kCategory);
+        const HNodeRowT* row = view_.Row(record);
+        return categoryColumn >= 0 ? GetValue(record, categoryColumn) : GetNodeValue(row->node, -1, kCategory);
+    }
+    if (setup.valueType == HNodeColumnSetup::ValueType::Boolean) {
+        if (role != Qt::CheckStateRole)
+            return {};
+        const QVariant value = GetValue(record, column);
+        if (!value.isValid())
+            return {};
+        return static_cast<int>(value.toBool() ? Qt::Checked : Qt::Unchecked);
+    }
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::EditRole)
+        return GetValue(record, column);
+    return {};
+}
+
+bool HNodeDevXCDataSource::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || !(flags(index) & Qt::ItemIsUserCheckable) || role != Qt::CheckStateRole)
+        return false;
+    const int state = value.metaType() == QMetaType::fromType<Qt::CheckState>()
+                          ? static_cast<int>(value.value<Qt::CheckState>())
+                          : value.toInt();
+    const bool on = state == Qt::Checked;
+    if (!SetValue(static_cast<int>(index.internalId()), index.column(), on))
+        return false;
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags HNodeDevXCDataSource::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int record = static_cast<int>(index.internalId());
+    const bool section =
+        record >= 0 && record < static_cast<int>(hasChildren_.size()) && hasChildren_[static_cast<std::size_t>(record)];
+    const HNodeColumnSetup setup = ColumnSetup(index.column());
+    if (!section && setup.editable && setup.valueType == HNodeColumnSetup::ValueType::Boolean && HasData())
+        result |= Qt::ItemIsUserCheckable;
+    return result;
+}
+
+QVariant HNodeDevXCDataSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    const HNodeColumnT* column = view_.Column(section);
+    if (!column)
+        return {};
+    if (column->name == kAddColumn)
+        return QString();
+    return ZtToDisplayText(column->name);
+}
+
+void HNodeDevXCDataSource::ExpandAll()
+{
+    if (treeList_ && treeList_->model() == this)
+        treeList_->expandAll();
+}
+
+// ---- the item list ----------------------------------------------------------------------
+
+const std::vector<std::string>& HNodeDevXCDataSource_KSTR::HiddenColumnNames()
+{
+    static const std::vector<std::string> names = {
+        "CategoryPath",   "Category",     "TypeStr",       "ProgressType", "DateStart",       "DateEnd",
+        "DateOnComplete", "DateIsActive", "ManualMin",     "ManualMax",    "ManualCur",       "VisualThemeName",
+        "AlarmSoundfile", "DisplayOrder", "GuageTextMode", "Commandline",  "CommandlineFreq", "Zenos",
+        "ZenoNext",       "AlertAtEnd",   "VisualTheme"};
+    return names;
+}
+
+void HNodeDevXCDataSource_KSTR::AfterAttach()
+{
+    for (const std::string& name : HiddenColumnNames())
+        View().HideColumn(name);
+    View().SetColumnOrder("Name", -1000);
+}
