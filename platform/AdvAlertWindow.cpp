@@ -183,6 +183,15 @@ QFont AlertFont()
     return font;
 }
 
+// Platforms without real windows (tests) can neither blend nor restack a window, and
+// say so on every try.
+bool HasWindowSystem()
+{
+    static const bool has = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                            QGuiApplication::platformName() != QLatin1String("minimal");
+    return has;
+}
+
 }  // namespace
 
 // A caption button that paints its own symbol, with the box's hover and pressed colours.
@@ -331,7 +340,8 @@ void TAdvAlertWindow::ShowAlertWindow()
         fadeTimer_.start();
     }
     // Up in front once, without taking the focus; the box is not kept there.
-    raise();
+    if (HasWindowSystem())
+        raise();
     RestartAutoHide();
 }
 
@@ -445,14 +455,10 @@ void TAdvAlertWindow::FinishFade()
 
 void TAdvAlertWindow::closeEvent(QCloseEvent* event)
 {
-    // A close from outside (the window manager) fades out like the close button, so the
-    // close is reported the same way.
-    if (event->spontaneous()) {
-        event->ignore();
-        HideAlertWindow();
-        return;
-    }
-    QWidget::closeEvent(event);
+    // A close from outside (the window manager, close()) fades out like the close button,
+    // so every close is reported the same way.
+    event->ignore();
+    HideAlertWindow();
 }
 
 void TAdvAlertWindow::paintEvent(QPaintEvent*)
@@ -496,5 +502,6 @@ void TAdvAlertWindow::RestartAutoHide()
 
 void TAdvAlertWindow::ApplyAlpha()
 {
-    setWindowOpacity(alpha_ / 255.0);
+    if (HasWindowSystem())
+        setWindowOpacity(alpha_ / 255.0);
 }

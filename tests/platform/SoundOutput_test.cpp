@@ -1,0 +1,167 @@
+// The real sound output: a shipped sound played through Qt Multimedia reaches a
+// PulseAudio null sink (read back from its monitor), and with no sound server at all
+// playing stays silent without an error.
+//
+// The parent test starts its own PulseAudio daemon and runs this same program against it,
+// limited to the child test, which plays and listens on its own.
+
+#include "TestSupport.h"
+#include "acWavPlayer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr const char* kChildVariable = "KESTRUNE_SOUND_CHILD";
+
+std::string OwnExecutable()
+{
+    char path[PATH_MAX] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Runs the child test with the given sound server; its output, status through `status`.
+QString RunChild(const QString& mode, const QString& server, const std::string& home, int* status)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromUtf8(kChildVariable), mode);
+    env.insert(QStringLiteral("PULSE_SERVER"), server);
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(home));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(home));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QString::fromStdString(OwnExecutable()), {QStringLiteral("--gtest_filter=SoundOutputChild.*")});
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    *status = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    return QString::fromUtf8(child.readAll());
+}
+
+TEST(SoundOutput, PlaysThroughTheSoundServerAndIsSilentWithoutOne)
+{
+    if (std::getenv(kChildVariable) != nullptr)
+        GTEST_SKIP() << "running as the child";
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
+        GTEST_SKIP() << "pulseaudio or parec is not installed";
+
+    kestrune_test::TempDir home;
+    const QString socket = QString::fromStdString(home.File("native"));
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(home.Path()));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(home.Path()));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("DISPLAY"));
+    server.setProcessEnvironment(env);
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start(QStringLiteral("pulseaudio"),
+                 {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                  QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"),
+                  QStringLiteral("--load=module-null-sink sink_name=kestrune_rec"),
+                  QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
+    ASSERT_TRUE(server.waitForStarted());
+    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(socket); }, 10000)) << "the sound server did not start";
+
+    int status = -1;
+    QString output = RunChild(QStringLiteral("play"), QStringLiteral("unix:") + socket, home.Path(), &status);
+    EXPECT_EQ(status, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+
+    output = RunChild(QStringLiteral("nodevice"), QStringLiteral("unix:") + QString::fromStdString(home.File("none")),
+                      home.Path(), &status);
+    EXPECT_EQ(status, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+
+    server.terminate();
+    if (!server.waitForFinished(5000)) {
+        server.kill();
+        server.waitForFinished();
+    }
+}
+
+// True when the 16-bit samples hold something louder than noise.
+bool Loud(const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        std::int16_t sample;
+        std::memcpy(&sample, bytes.constData() + i, 2);
+        if (sample > 2000 || sample < -2000)
+            return true;
+    }
+    return false;
+}
+
+TEST(SoundOutputChild, Plays)
+{
+    const char* mode = std::getenv(kChildVariable);
+    if (mode == nullptr)
+        GTEST_SKIP() << "only runs under SoundOutput";
+    TacWavPlayer player;
+    ASSERT_TRUE(player.LoadFromFile(KESTRUNE_RUNTIME_DIR "Sounds/Ding.wav"));
+
+    if (std::strcmp(mode, "nodevice") == 0) {
+        // No server: nothing to hear, nothing to fail.
+        player.Play();
+        PumpUntil([] { return false; }, 300);
+        player.Play();
+        return;
+    }
+
+    QProcess recorder;
+    recorder.start(QStringLiteral("parec"),
+                   {QStringLiteral("--device=kestrune_rec.monitor"), QStringLiteral("--raw"),
+                    QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"), QStringLiteral("--rate=22050")});
+    ASSERT_TRUE(recorder.waitForStarted());
+    QByteArray heard;
+    QElapsedTimer sincePlay;
+    // The recorder may connect after the first play: play again until it is heard.
+    const bool loud = PumpUntil(
+        [&] {
+            if (!sincePlay.isValid() || sincePlay.elapsed() > 800) {
+                player.Play();
+                sincePlay.start();
+            }
+            heard += recorder.readAllStandardOutput();
+            return Loud(heard);
+        },
+        15000);
+    recorder.kill();
+    recorder.waitForFinished();
+    EXPECT_TRUE(loud) << heard.size() << " bytes recorded, all quiet";
+}
+
+}  // namespace
