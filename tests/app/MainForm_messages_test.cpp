@@ -57,7 +57,7 @@ TEST_F(MainFormMessages, CloseQueryHidesToTrayUnlessAnExitIsUnderWay)
     Start();
     main->show();
     options->CheckBoxCloseToTray->setChecked(true);
-    QCloseEvent close;
+    std::filesystem::remove(SettingsFile());
     EXPECT_FALSE(main->FormCloseQuery());
     EXPECT_FALSE(main->isVisible());
     EXPECT_FALSE(ZT_FileExists(SettingsFile()));

@@ -25,6 +25,7 @@ TEST_F(MainFormStartup, FirstRunSeedsTheDataFolderFromTheSamplesAndBuildsTheBars
     EXPECT_TRUE(ZT_FileExists(ItemFile()));
     EXPECT_TRUE(std::filesystem::is_directory(DataFolder() + "Settings"));
     EXPECT_EQ(ReadFile(ItemFile()), ReadFile(std::string(KESTRUNE_RUNTIME_DIR) + "Kestrune_sample.itemxml"));
+    EXPECT_EQ(ReadFile(SettingsFile()), ReadFile(std::string(KESTRUNE_RUNTIME_DIR) + "Kestrune_sample.ini"));
     EXPECT_TRUE(main->Ready);
     EXPECT_TRUE(main->StartupDone);
     EXPECT_GT(options->BarManager.Count(), 0);

@@ -74,7 +74,10 @@ int main(int argc, char** argv)
     event.data.data32[2] = values[2];
     // With no event mask the event goes to the client that made the window.
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    const int status = xcb_flush(c) > 0 ? 0 : 2;
+    // A round trip: the server has handled the event before this client goes away.
+    xcb_get_input_focus_reply_t* sync = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const int status = sync ? 0 : 2;
+    std::free(sync);
     xcb_disconnect(c);
     return status;
 }
