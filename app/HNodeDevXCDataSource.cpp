@@ -25,6 +25,13 @@ void RebuildLike(const HNodeDataSource& view, HNodeDataSource& copy)
     copy.Rebuild();
 }
 
+bool SameNames(std::vector<std::string> a, std::vector<std::string> b)
+{
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+}
+
 }  // namespace
 
 HNodeDevXCDataSource::HNodeDevXCDataSource(QObject* parent) : QAbstractItemModel(parent) {}
@@ -61,13 +68,7 @@ void HNodeDevXCDataSource::DetachTreeList()
 
 void HNodeDevXCDataSource::RefreshTreeList()
 {
-    beginResetModel();
-    RebuildData(false);
-    BuildColumns();
-    IndexRows();
-    endResetModel();
-    SetupTreeList();
-    ExpandAll();
+    ResetFromTree();
 }
 
 bool HNodeDevXCDataSource::SetupTreeList()
@@ -77,6 +78,7 @@ bool HNodeDevXCDataSource::SetupTreeList()
     QTreeView* list = treeList_;
     if (list->model() != this)
         list->setModel(this);
+    TrackFocus();
     list->setRootIsDecorated(true);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -92,6 +94,7 @@ bool HNodeDevXCDataSource::SetupTreeList()
         const HNodeColumnSetup setup = ColumnSetup(column);
         const HNodeColumnT* viewColumn = view_.Column(column);
         list->setColumnHidden(column, viewColumn && viewColumn->hidden);
+        list->setItemDelegateForColumn(column, setup.editor);
         if (!setup.sizable) {
             list->header()->setSectionResizeMode(column, QHeaderView::Fixed);
             list->header()->resizeSection(column, setup.width);
@@ -104,7 +107,9 @@ bool HNodeDevXCDataSource::SetupTreeList()
         for (int row = 0; row < rowCount(parent); ++row) {
             const QModelIndex child = index(row, 0, parent);
             const bool section = rowCount(child) > 0;
-            list->setFirstColumnSpanned(row, parent, section);
+            // Each change is a search through the view's rows: touch only what changes.
+            if (section != list->isFirstColumnSpanned(row, parent))
+                list->setFirstColumnSpanned(row, parent, section);
             if (section)
                 span(child);
         }
@@ -157,7 +162,7 @@ QModelIndex HNodeDevXCDataSource::FindTreeListNode(const HNodeT* node) const
     const HNodeRowT* row = view_.FindRow(node);
     if (!row || row->key < 0)
         return {};
-    return createIndex(positions_[static_cast<std::size_t>(row->key)], 0, static_cast<quintptr>(row->key));
+    return createIndex(positions_[static_cast<std::size_t>(row->key)], 0, IdOfKey(row->key));
 }
 
 void HNodeDevXCDataSource::FocusHNode(HNodeT* node)
@@ -173,16 +178,19 @@ void HNodeDevXCDataSource::FocusHNode(HNodeT* node)
 
 HNodeT* HNodeDevXCDataSource::GetFocusedHNode() const
 {
-    if (!treeList_)
+    if (!treeList_ || !treeList_->currentIndex().isValid() || focusedId_ == 0)
         return nullptr;
-    return NodeAt(treeList_->currentIndex());
+    // Found again by identity: the row's node pointer is only good until the tree changes.
+    const HNodeT* start = view_.StartNode();
+    HNodeT* node = start && start->Tree() ? start->Tree()->FindById(focusedId_) : nullptr;
+    return node && view_.FindRowIndex(node) >= 0 ? node : nullptr;
 }
 
 HNodeT* HNodeDevXCDataSource::NodeAt(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
         return nullptr;
-    const HNodeRowT* row = view_.Row(static_cast<int>(index.internalId()));
+    const HNodeRowT* row = view_.Row(KeyOf(index));
     return row ? row->node : nullptr;
 }
 
@@ -217,15 +225,79 @@ QModelIndex HNodeDevXCDataSource::ParentIndexOfNode(const HNodeT* parentNode) co
     return parentNode ? FindTreeListNode(parentNode) : QModelIndex();
 }
 
-void HNodeDevXCDataSource::ResetFromTree()
+void HNodeDevXCDataSource::ResetFromTree(const std::function<void()>& afterReset)
 {
+    // The focused row's node is remembered by identity: it may be gone by now.
+    const std::uint64_t focused = FocusedId();
     beginResetModel();
     RebuildData(false);
     BuildColumns();
     IndexRows();
     endResetModel();
+    if (afterReset)
+        afterReset();
     SetupTreeList();
     ExpandAll();
+    RefocusId(focused);
+}
+
+void HNodeDevXCDataSource::RebuildKeepingColumns()
+{
+    const std::vector<std::string> names = view_.ColumnNames();
+    RebuildData(false);
+    view_.ReorderColumns(names);
+    IndexRows();
+}
+
+void HNodeDevXCDataSource::RepaintRow(const HNodeT* node)
+{
+    const QModelIndex shown = FindTreeListNode(node);
+    if (shown.isValid())
+        Q_EMIT dataChanged(shown, shown.siblingAtColumn(std::max(0, columnCount() - 1)));
+}
+
+std::uint64_t HNodeDevXCDataSource::FocusedId() const
+{
+    return treeList_ ? focusedId_ : 0;
+}
+
+void HNodeDevXCDataSource::TrackFocus()
+{
+    QItemSelectionModel* selection = treeList_ ? treeList_->selectionModel() : nullptr;
+    if (selection == trackedSelection_)
+        return;
+    disconnect(focusConnection_);
+    trackedSelection_ = selection;
+    if (!selection)
+        return;
+    // Noted while the row is valid, so a refresh after the tree changed never has to
+    // look at a node that may be gone.
+    focusConnection_ =
+        connect(selection, &QItemSelectionModel::currentChanged, this, [this, selection](const QModelIndex& current) {
+            const HNodeT* node = NodeAt(current);
+            focusedId_ = node ? node->Id() : 0;
+            // Only the check-box column takes the focus: a row chosen anywhere has its
+            // check box as the current cell, so Space toggles it.
+            if (current.isValid() && !ColumnSetup(current.column()).focusable) {
+                const int column = FirstFocusableColumn();
+                if (column >= 0)
+                    selection->setCurrentIndex(current.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+            }
+        });
+}
+
+void HNodeDevXCDataSource::RefocusId(std::uint64_t id)
+{
+    if (id == 0)
+        return;
+    // By identity, never by a pointer that may have been freed and reused.
+    for (int i = 0; i < view_.RowCount(); ++i) {
+        HNodeT* node = view_.Row(i)->node;
+        if (node && node->Id() == id) {
+            FocusHNode(node);
+            return;
+        }
+    }
 }
 
 bool HNodeDevXCDataSource::InsertNodeAfter(HNodeT* node, HNodeT* after)
@@ -241,17 +313,17 @@ bool HNodeDevXCDataSource::InsertNodeAfter(HNodeT* node, HNodeT* after)
         start->AppendChild(node);
 
     const Placement placement = PlaceInRebuiltView(node);
-    if (!placement.shown || placement.columns != view_.ColumnNames()) {
+    if (!placement.shown || !SameNames(placement.columns, view_.ColumnNames())) {
         ResetFromTree();
         return true;
     }
     const QModelIndex parent = ParentIndexOfNode(placement.parentNode);
     beginInsertRows(parent, placement.position, placement.position);
-    RebuildData(false);
-    IndexRows();
+    RebuildKeepingColumns();
     endInsertRows();
     SetupTreeList();
     ExpandAll();
+    RepaintRow(placement.parentNode);
     return true;
 }
 
@@ -269,15 +341,8 @@ bool HNodeDevXCDataSource::DeleteNode(HNodeT* node)
     HNodeDataSource rebuilt;
     RebuildLike(view_, rebuilt);
     const std::vector<std::string> columns = rebuilt.ColumnNames();
-    if (!shown.isValid() || columns != view_.ColumnNames()) {
-        beginResetModel();
-        RebuildData(false);
-        BuildColumns();
-        IndexRows();
-        endResetModel();
-        delete node;
-        SetupTreeList();
-        ExpandAll();
+    if (!shown.isValid() || !SameNames(columns, view_.ColumnNames())) {
+        ResetFromTree([node] { delete node; });
         return true;
     }
     // Put it back while the view says goodbye to its row, so every question the view
@@ -291,10 +356,10 @@ bool HNodeDevXCDataSource::DeleteNode(HNodeT* node)
     beginRemoveRows(shown.parent(), shown.row(), shown.row());
     node->Unlink();
     delete node;
-    RebuildData(false);
-    IndexRows();
+    RebuildKeepingColumns();
     endRemoveRows();
     SetupTreeList();
+    RepaintRow(parentNode);
     return true;
 }
 
@@ -307,7 +372,7 @@ bool HNodeDevXCDataSource::MoveNode(HNodeT* node, int delta)
         return false;
     // The rows still describe the tree before the move; nodes are all alive.
     const Placement placement = PlaceInRebuiltView(node);
-    if (!before.isValid() || !placement.shown || placement.columns != view_.ColumnNames()) {
+    if (!before.isValid() || !placement.shown || !SameNames(placement.columns, view_.ColumnNames())) {
         ResetFromTree();
         return true;
     }
@@ -318,20 +383,14 @@ bool HNodeDevXCDataSource::MoveNode(HNodeT* node, int delta)
         ++destinationRow;  // counted in the rows as they stand before the move
     if (sourceParent == destinationParent && (destinationRow == before.row() || destinationRow == before.row() + 1)) {
         // Same place among the shown rows (the tree moved around an unshown node).
-        beginResetModel();
-        RebuildData(false);
-        IndexRows();
-        endResetModel();
-        SetupTreeList();
-        ExpandAll();
+        ResetFromTree();
         return true;
     }
     if (!beginMoveRows(sourceParent, before.row(), before.row(), destinationParent, destinationRow)) {
         ResetFromTree();
         return true;
     }
-    RebuildData(false);
-    IndexRows();
+    RebuildKeepingColumns();
     endMoveRows();
     SetupTreeList();
     if (treeList_)
@@ -425,23 +484,23 @@ QAbstractItemDelegate* HNodeDevXCDataSource::GetEditRepositoryItem(const QString
 void HNodeDevXCDataSource::ConfigureColumn(const std::string& name, int /*column*/, HNodeColumnSetup& setup)
 {
     if (name == kAddColumn) {
-        GetEditRepositoryItem(QStringLiteral("AddButton"));
+        setup.editor = GetEditRepositoryItem(QStringLiteral("AddButton"));
         setup.alwaysShowButtons = true;
         setup.focusable = true;
         setup.minWidth = 43;
     } else if (name == kEnabled) {
-        GetEditRepositoryItem(QStringLiteral("Checkbox"));
+        setup.editor = GetEditRepositoryItem(QStringLiteral("Checkbox"));
         setup.valueType = HNodeColumnSetup::ValueType::Boolean;
         setup.editable = true;
         setup.sizable = false;
         setup.focusable = true;
         setup.width = 50;
     } else if (name == kDate) {
-        GetEditRepositoryItem(QStringLiteral("Date"));
+        setup.editor = GetEditRepositoryItem(QStringLiteral("Date"));
         setup.valueType = HNodeColumnSetup::ValueType::DateTime;
         setup.minWidth = 62;
     } else {
-        GetEditRepositoryItem(QStringLiteral("String"));
+        setup.editor = GetEditRepositoryItem(QStringLiteral("String"));
     }
 }
 
@@ -486,7 +545,12 @@ void HNodeDevXCDataSource::IndexRows()
     children_.assign(static_cast<std::size_t>(count) + 1, {});
     positions_.assign(static_cast<std::size_t>(count), 0);
     hasChildren_.assign(static_cast<std::size_t>(count), false);
+    ids_.assign(static_cast<std::size_t>(count), 0);
+    keyOfId_.clear();
     for (int key = 0; key < count; ++key) {
+        const HNodeT* node = view_.Row(key)->node;
+        ids_[static_cast<std::size_t>(key)] = node ? static_cast<quintptr>(node->Id()) : 0;
+        keyOfId_[ids_[static_cast<std::size_t>(key)]] = key;
         const int parentKey = view_.Row(key)->parentKey;
         auto& siblings = children_[static_cast<std::size_t>(parentKey + 1)];
         positions_[static_cast<std::size_t>(key)] = static_cast<int>(siblings.size());
@@ -496,34 +560,59 @@ void HNodeDevXCDataSource::IndexRows()
     }
 }
 
+int HNodeDevXCDataSource::FirstFocusableColumn() const
+{
+    for (int column = 0; column < columnCount(); ++column)
+        if (ColumnSetup(column).focusable && !(treeList_ && treeList_->isColumnHidden(column)))
+            return column;
+    return -1;
+}
+
+int HNodeDevXCDataSource::KeyOf(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return -1;
+    const auto found = keyOfId_.find(index.internalId());
+    return found == keyOfId_.end() ? -1 : found->second;
+}
+
+quintptr HNodeDevXCDataSource::IdOfKey(int key) const
+{
+    return key >= 0 && key < static_cast<int>(ids_.size()) ? ids_[static_cast<std::size_t>(key)] : 0;
+}
+
 QModelIndex HNodeDevXCDataSource::index(int row, int column, const QModelIndex& parent) const
 {
     if (column < 0 || column >= columnCount() || row < 0)
         return {};
-    const int parentKey = parent.isValid() ? static_cast<int>(parent.internalId()) : -1;
+    const int parentKey = parent.isValid() ? KeyOf(parent) : -1;
+    if (parent.isValid() && parentKey < 0)
+        return {};
     if (parent.isValid() && parent.column() != 0)
         return {};
     const std::size_t slot = static_cast<std::size_t>(parentKey + 1);
     if (slot >= children_.size() || row >= static_cast<int>(children_[slot].size()))
         return {};
-    return createIndex(row, column, static_cast<quintptr>(children_[slot][static_cast<std::size_t>(row)]));
+    return createIndex(row, column, IdOfKey(children_[slot][static_cast<std::size_t>(row)]));
 }
 
 QModelIndex HNodeDevXCDataSource::parent(const QModelIndex& child) const
 {
     if (!child.isValid())
         return {};
-    const HNodeRowT* row = view_.Row(static_cast<int>(child.internalId()));
+    const HNodeRowT* row = view_.Row(KeyOf(child));
     if (!row || row->parentKey < 0)
         return {};
-    return createIndex(positions_[static_cast<std::size_t>(row->parentKey)], 0, static_cast<quintptr>(row->parentKey));
+    return createIndex(positions_[static_cast<std::size_t>(row->parentKey)], 0, IdOfKey(row->parentKey));
 }
 
 int HNodeDevXCDataSource::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() && parent.column() != 0)
         return 0;
-    const int parentKey = parent.isValid() ? static_cast<int>(parent.internalId()) : -1;
+    const int parentKey = parent.isValid() ? KeyOf(parent) : -1;
+    if (parent.isValid() && parentKey < 0)
+        return 0;
     const std::size_t slot = static_cast<std::size_t>(parentKey + 1);
     return slot < children_.size() ? static_cast<int>(children_[slot].size()) : 0;
 }
@@ -537,7 +626,7 @@ QVariant HNodeDevXCDataSource::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    const int record = static_cast<int>(index.internalId());
+    const int record = KeyOf(index);
     const int column = index.column();
     const HNodeColumnSetup setup = ColumnSetup(column);
     const bool section =
@@ -577,7 +666,7 @@ bool HNodeDevXCDataSource::setData(const QModelIndex& index, const QVariant& val
                           ? static_cast<int>(value.value<Qt::CheckState>())
                           : value.toInt();
     const bool on = state == Qt::Checked;
-    if (!SetValue(static_cast<int>(index.internalId()), index.column(), on))
+    if (!SetValue(KeyOf(index), index.column(), on))
         return false;
     Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
     return true;
@@ -588,7 +677,7 @@ Qt::ItemFlags HNodeDevXCDataSource::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const int record = static_cast<int>(index.internalId());
+    const int record = KeyOf(index);
     const bool section =
         record >= 0 && record < static_cast<int>(hasChildren_.size()) && hasChildren_[static_cast<std::size_t>(record)];
     const HNodeColumnSetup setup = ColumnSetup(index.column());

@@ -12,11 +12,14 @@
 #include "HNodeDataSource.h"
 
 #include <QAbstractItemModel>
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QAbstractItemDelegate;
@@ -32,6 +35,8 @@ struct HNodeColumnSetup {
     int width = 5;  // shared out by the automatic column width
     int minWidth = 45;
     bool alwaysShowButtons = false;
+    // The in-place editor from GetEditRepositoryItem; null: the view's default.
+    QAbstractItemDelegate* editor = nullptr;
 };
 
 class HNodeDevXCDataSource : public QAbstractItemModel {
@@ -67,7 +72,8 @@ public:
     QModelIndex FindTreeListNode(const HNodeT* node) const;
     // Scrolls the node's row into view (its parents expanded) and makes it current.
     void FocusHNode(HNodeT* node);
-    // The node of the view's current row; null when none.
+    // The node of the view's current row, found again by its identity; null when none
+    // or when it has left the tree.
     HNodeT* GetFocusedHNode() const;
     // The node shown in a model row; null for an invalid index.
     HNodeT* NodeAt(const QModelIndex& index) const;
@@ -140,7 +146,17 @@ private:
     Placement PlaceInRebuiltView(const HNodeT* node) const;
     QModelIndex ParentIndexOfNode(const HNodeT* parentNode) const;
     bool InStartSubtree(const HNodeT* node) const;
-    void ResetFromTree();
+    // A model reset from the tree; afterReset runs once the view has let go of the old rows.
+    void ResetFromTree(const std::function<void()>& afterReset = {});
+    // Rows afresh; the columns keep the order the model has shown them in.
+    void RebuildKeepingColumns();
+    void RepaintRow(const HNodeT* node);
+    std::uint64_t FocusedId() const;
+    void RefocusId(std::uint64_t id);
+    void TrackFocus();
+    int KeyOf(const QModelIndex& index) const;  // -1 when none
+    int FirstFocusableColumn() const;           // -1 when none is shown
+    quintptr IdOfKey(int key) const;
     void ExpandAll();
 
     HNodeDataSource view_;
@@ -149,6 +165,13 @@ private:
     std::vector<std::vector<int>> children_;  // [parentKey + 1] -> child row keys
     std::vector<int> positions_;              // [key] -> position among its parent's children
     std::vector<bool> hasChildren_;           // [key]
+    // Model indexes carry the node's Id, which stays the same while rows come and go,
+    // so the view's persistent indexes follow their nodes across row notices.
+    std::vector<quintptr> ids_;                  // [key]
+    std::unordered_map<quintptr, int> keyOfId_;  // node Id -> key
+    std::uint64_t focusedId_ = 0;
+    QPointer<QItemSelectionModel> trackedSelection_;
+    QMetaObject::Connection focusConnection_;
 };
 
 // The item list: the columns of fields shown elsewhere are hidden and "Name" comes first.

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -42,6 +43,28 @@ QPushButton* PlainButton(const QString& text, QWidget* parent, const char* name)
     button->setDefault(false);
     return button;
 }
+
+// A label that toggles its check box when clicked, for a check box whose caption is too
+// long for one line at the dialog's smallest width: the label wraps instead.
+class CheckBoxCaption : public QLabel {
+public:
+    CheckBoxCaption(const QString& text, QCheckBox* box, QWidget* parent) : QLabel(text, parent), box_(box)
+    {
+        setWordWrap(true);
+        setBuddy(box);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && box_->isEnabled())
+            box_->toggle();
+    }
+
+private:
+    QCheckBox* box_;
+};
 
 template <class T>
 T* Named(T* widget, const char* name)
@@ -173,6 +196,10 @@ void TItemForm::BuildLayout()
     // The long rollover texts must not widen the dialog beyond its smallest size.
     ComboBox_DateCompleteMode->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ComboBox_DateCompleteMode->setMinimumContentsLength(20);
+    for (QComboBox* quick : {static_cast<QComboBox*>(ComboBoxQuickSet), static_cast<QComboBox*>(ComboBoxQuickSetEnd)}) {
+        quick->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        quick->setMinimumContentsLength(12);
+    }
     dateGrid->setRowStretch(4, 1);
 
     // Page "Default/Manual Values".
@@ -244,11 +271,13 @@ void TItemForm::BuildLayout()
     alarmGrid->addWidget(ButtonPreviewSound, 1, 3);
     auto* zenoRow = new QHBoxLayout();
     CheckBoxZenosAlarm = Named(new TCheckBox(GroupBoxAlarm), "CheckBoxZenosAlarm");
-    CheckBoxZenosAlarm->setText(
-        QStringLiteral("Zeno's Alert - Remind whenever half of remaining time elapses.  Next alert at:"));
+    const QString zenoCaption =
+        QStringLiteral("Zeno's Alert - Remind whenever half of remaining time elapses.  Next alert at:");
+    CheckBoxZenosAlarm->setAccessibleName(zenoCaption);
     EditZenoNext = Named(new TacEdit(GroupBoxAlarm), "EditZenoNext");
     EditZenoNext->setMaximumWidth(60);
-    zenoRow->addWidget(CheckBoxZenosAlarm, 1);
+    zenoRow->addWidget(CheckBoxZenosAlarm);
+    zenoRow->addWidget(new CheckBoxCaption(zenoCaption, CheckBoxZenosAlarm, GroupBoxAlarm), 1);
     zenoRow->addWidget(EditZenoNext);
     zenoRow->addWidget(new QLabel(QStringLiteral("%"), GroupBoxAlarm));
     alarmGrid->addLayout(zenoRow, 2, 0, 1, 4);

@@ -161,3 +161,16 @@ void HNodeDataSource::CopyConfiguration(const HNodeDataSource& other)
     hiddenNames_ = other.hiddenNames_;
     displayOrders_ = other.displayOrders_;
 }
+
+void HNodeDataSource::ReorderColumns(const std::vector<std::string>& names)
+{
+    std::map<std::string, std::size_t> rank;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        rank.emplace(names[i], i);
+    const auto rankOf = [&](const std::unique_ptr<HNodeColumnT>& column) {
+        const auto found = rank.find(column->name);
+        return found == rank.end() ? names.size() : found->second;
+    };
+    std::stable_sort(columns_.begin(), columns_.end(),
+                     [&](const auto& a, const auto& b) { return rankOf(a) < rankOf(b); });
+}

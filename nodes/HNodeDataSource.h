@@ -77,6 +77,9 @@ public:
     HNodeColumnT* Column(int index) const;  // null outside the list
     // The names of the columns in their current order.
     std::vector<std::string> ColumnNames() const;
+    // Puts the columns named in names first, in that order; the others follow in
+    // their order. For keeping a shown list's columns in place across small edits.
+    void ReorderColumns(const std::vector<std::string>& names);
     // Copies the hidden names and display orders of another view.
     void CopyConfiguration(const HNodeDataSource& other);
 
