@@ -3,6 +3,7 @@
 
 #include "OptionsFormUnit.h"
 
+#include "HNodeDevXCDataSource.h"
 #include "ItemFields.h"
 #include "KSbar_layout.h"
 #include "TOptionControls.h"
@@ -210,25 +211,33 @@ void TOptionsForm::LaunchItemCommand(HNodeT* item)
 
 namespace {
 
-void RefreshDateText(HNodeT* item, const char* dateKey, const char* textKey)
+// True when the text changed.
+bool RefreshDateText(HNodeT* item, const char* dateKey, const char* textKey)
 {
     if (!item)
-        return;
+        return false;
+    const bool had = item->Values().HasKey(textKey);
+    const std::string before = item->GetString(textKey, "");
     // An item without a kind counts as a date item here.
-    if (item->GetInt(ItemKey::ProgressType, kItemDate) == kItemDate)
+    if (item->GetInt(ItemKey::ProgressType, kItemDate) == kItemDate) {
         item->SetString(textKey, ZtFormatDateMmmDdYyyy(ZtStringToDateTime(item->GetString(dateKey, ""))));
-    else
-        item->Values().Erase(textKey);
+        return !had || item->GetString(textKey, "") != before;
+    }
+    item->Values().Erase(textKey);
+    return had;
 }
 
 }  // namespace
 
+// The list shows these texts: a change reaches it as a data change.
 void TOptionsForm::RefreshEndsText(HNodeT* item)
 {
-    RefreshDateText(item, ItemKey::DateEnd, ItemKey::Ends);
+    if (RefreshDateText(item, ItemKey::DateEnd, ItemKey::Ends) && ItemList)
+        ItemList->NodeValuesChanged(item);
 }
 
 void TOptionsForm::RefreshStartsText(HNodeT* item)
 {
-    RefreshDateText(item, ItemKey::DateStart, ItemKey::Starts);
+    if (RefreshDateText(item, ItemKey::DateStart, ItemKey::Starts) && ItemList)
+        ItemList->NodeValuesChanged(item);
 }

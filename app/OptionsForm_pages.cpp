@@ -451,9 +451,11 @@ void TOptionsForm::reject()
 
 void TOptionsForm::closeEvent(QCloseEvent* event)
 {
-    // The window manager's close is Cancel too; the dialog is only ever hidden.
+    // The window manager's close is Cancel too; the dialog is only ever hidden. A close
+    // that reaches the hidden dialog (the program ending) changes nothing.
     event->ignore();
-    CancelChanges();
+    if (isVisible())
+        CancelChanges();
 }
 
 // ---- settings load bracket and sizing fields ----

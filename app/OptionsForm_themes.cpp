@@ -3,6 +3,7 @@
 
 #include "OptionsFormUnit.h"
 
+#include "ItemFormUnit.h"
 #include "TOptionControls.h"
 
 void TOptionsForm::ReloadThemes()
@@ -23,6 +24,14 @@ void TOptionsForm::ReloadThemes()
     ComboBox_VisualTheme->setCurrentIndex(index >= 0 ? index : (ComboBox_VisualTheme->count() > 0 ? 0 : -1));
     if (ComboBox_VisualTheme->isEditable() && index < 0 && ComboBox_VisualTheme->count() == 0)
         ComboBox_VisualTheme->setEditText(remembered);
+
+    // The item dialog's theme list follows the same catalogue.
+    if (ItemForm) {
+        std::vector<std::string> labels;
+        for (const ConfigEntryV* entry : ThemeCatalogue.Entries)
+            labels.push_back(entry->Label);
+        ItemForm->SetThemeLabels(labels);
+    }
 }
 
 ConfigEntryV* TOptionsForm::FindTheme(const std::string& label)

@@ -3,6 +3,7 @@
 
 #include "OptionsFormUnit.h"
 
+#include "FlagScope.h"
 #include "ItemFields.h"
 #include "KSbar_gauges.h"
 #include "KSbar_layout.h"
@@ -13,22 +14,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-
-namespace {
-
-// Clears a flag when the scope ends, however it ends.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
-
-}  // namespace
 
 void TOptionsForm::BuildBars(TFlowPanel* parent, bool docked)
 {

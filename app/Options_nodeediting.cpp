@@ -3,6 +3,7 @@
 
 #include "OptionsFormUnit.h"
 
+#include "FlagScope.h"
 #include "HNodeDevXCDataSource.h"
 #include "ItemFields.h"
 #include "ItemFormUnit.h"
@@ -21,18 +22,6 @@ namespace {
 
 const char* const kNoSelection = "You need to select an existing node first.";
 
-// Clears a flag when the scope ends, however it ends.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
-
 }  // namespace
 
 // ---- the list ----
@@ -41,7 +30,9 @@ bool TOptionsForm::AttachItemList()
 {
     if (!ItemList)
         ItemList = new HNodeDevXCDataSource_KSTR(this);
-    return ItemList->AttachToTreeList(ItemTree.Root(), cxVirtualTreeList, "", "", false) || true;
+    // The root has no row: every node below it is one, however the start node is taken.
+    ItemList->AttachToTreeList(ItemTree.Root(), cxVirtualTreeList, "", "", false);
+    return true;
 }
 
 void TOptionsForm::DetachItemList()
@@ -404,7 +395,10 @@ void TOptionsForm::ItemChangedBySpanEnd()
         return;
     FlagScope busy(inSpanEndSave_);
     MarkItemsModified();
+    // The main window hears of it too; when it saved already there is nothing left to do.
     MainLink->ItemChangedBySpanEnd();
+    if (!ItemsModified)
+        return;
     // A save may ask for a name; never in the middle of a build.
     if (BuildingBars)
         spanEndSavePending_ = true;

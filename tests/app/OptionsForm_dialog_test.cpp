@@ -310,7 +310,11 @@ TEST_F(OptionsDialogFixture, AcceptApplyCancelEscAndClose)
         EXPECT_EQ(form.isVisible(), c.visibleAfter);
         EXPECT_EQ(Join(link.calls), c.calls);
     }
+    // A close that reaches the hidden dialog (the program ending) reloads nothing.
     form.hide();
+    link.calls.clear();
+    form.close();
+    EXPECT_TRUE(link.calls.empty());
 }
 
 TEST_F(OptionsDialogFixture, FileMenu)
