@@ -2,6 +2,7 @@
 // start-up routine, the event loop, and the windows' end in reverse order, which writes
 // the operations log's end line.
 
+#include "ItemFormUnit.h"
 #include "MainFormUnit.h"
 #include "MessageSink.h"
 #include "OptionsFormUnit.h"
@@ -64,12 +65,18 @@ int main(int argc, char** argv)
 
     auto mainForm = std::make_unique<TMainForm>();
     auto optionsForm = std::make_unique<TOptionsForm>();
+    auto itemForm = std::make_unique<TItemForm>();
     mainForm->SetOptionsForm(optionsForm.get());
+    mainForm->SetItemForm(itemForm.get());
+    itemForm->MainLink = mainForm.get();
+    itemForm->Host = optionsForm.get();
+    optionsForm->ItemForm = itemForm.get();
 
     // No task-bar entry for any of the windows: their X windows exist from here on, so
     // the window manager finds the state when they are first mapped.
     mainForm->winId();
     optionsForm->winId();
+    itemForm->winId();
     ztb_StopAppWindowFromAppearingOnTaskbar();
 
     int status = 0;
@@ -86,6 +93,7 @@ int main(int argc, char** argv)
     }
 
     // Reverse order of creation; the main window's end writes the log's end line.
+    itemForm.reset();
     optionsForm.reset();
     mainForm.reset();
     return status;
