@@ -5,6 +5,7 @@
 #include "Ztutils_commandparse.h"
 
 #include <QWidget>
+#include <QWindow>
 
 #include <charconv>
 #include <climits>
@@ -85,13 +86,24 @@ void FillMainSaver(TrsPropSaver& saver, TMainFormSettings& values)
     };
 }
 
-void FillOptionsSaver(TrsPropSaver& saver, QWidget* dialog)
+// A dialog that was never shown nor placed has no placement of its own yet (the window
+// system centres it when it first opens): the one in the file, if any, is kept.
+bool HasOwnPlacement(const QWidget* dialog)
+{
+    return dialog->windowHandle() != nullptr || dialog->testAttribute(Qt::WA_Moved);
+}
+
+void FillOptionsSaver(TrsPropSaver& saver, QWidget* dialog, const TrsIniData& data)
 {
     for (const std::string& path : OptionSettingsPaths())
         saver.AddProperty(path);
     saver.AddUserProperty(kFormPlacementEntry);
-    saver.OnGetUserProperty = [dialog](const std::string&) -> std::optional<TrsValue> {
-        return TrsValue(FormPlacementText(dialog));
+    saver.OnGetUserProperty = [dialog, &data](const std::string& name) -> std::optional<TrsValue> {
+        if (HasOwnPlacement(dialog))
+            return TrsValue(FormPlacementText(dialog));
+        if (const std::string* raw = data.FindRaw(kOptionsFormSettingsSection, name))
+            return RsDecodeValue(*raw);
+        return std::nullopt;
     };
     saver.OnSetUserProperty = [dialog](const std::string&, const TrsValue& value) {
         if (const auto* text = std::get_if<std::string>(&value))
@@ -255,7 +267,7 @@ bool TSettingsFile::Save(const TMainFormSettings& values, QWidget* optionsDialog
     mainSaver.Store(storage_.Data());
     if (optionsDialog) {
         TrsPropSaver optionsSaver(kOptionsFormSettingsSection, optionsDialog);
-        FillOptionsSaver(optionsSaver, optionsDialog);
+        FillOptionsSaver(optionsSaver, optionsDialog, storage_.Data());
         optionsSaver.Store(storage_.Data());
     }
     std::string reason;
@@ -282,7 +294,7 @@ bool TSettingsFile::Load(TMainFormSettings& values, QWidget* optionsDialog, QStr
     mainSaver.Restore(storage_.Data());
     if (optionsDialog) {
         TrsPropSaver optionsSaver(kOptionsFormSettingsSection, optionsDialog);
-        FillOptionsSaver(optionsSaver, optionsDialog);
+        FillOptionsSaver(optionsSaver, optionsDialog, storage_.Data());
         optionsSaver.Restore(storage_.Data());
     }
     return true;

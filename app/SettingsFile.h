@@ -4,7 +4,8 @@
 //     fourteen entries below, "MRUFiles.pFFiles" always empty;
 //   "OptionsForm.rsPropSaver": the options dialog's option controls (one entry per
 //     control path of OptionSettingsPaths() that the dialog has) and "FormPlacement",
-//     the dialog's own placement.
+//     the dialog's own placement (a dialog never shown nor placed this run keeps the
+//     placement the file had, or none, so that it opens centred).
 // Entries of either section that no list names, and other sections, are kept as read.
 //
 // The main window owns one TSettingsFile for the run and calls:
@@ -84,9 +85,9 @@ public:
     const std::string& FileName() const { return storage_.FileName(); }
 
     // Puts the main window's values and the dialog's option controls and placement into
-    // the storage and writes the file whole. False with the message "ERROR: settings
-    // could not be saved (" + file + "): " + reason when the file was not written (the
-    // old file is then untouched).
+    // the storage (a null dialog leaves its section as it is) and writes the file whole. False with the message "ERROR:
+    // settings could not be saved (" + file + "): " + reason when the file was not written (the old file is then
+    // untouched).
     bool Save(const TMainFormSettings& values, QWidget* optionsDialog, QString* message = nullptr);
     // Reads the file (a missing file is empty storage and no error) and sets the values
     // and the dialog's controls and placement it holds. False with the message "ERROR:

@@ -129,6 +129,11 @@ std::string KRAutoRun::DesktopEntryText(const std::string& appName, const std::s
 
 bool KRAutoRun::Write(std::string* error)
 {
+    if (ExecutablePath.empty()) {
+        if (error)
+            *error = "the program's own path is not known";
+        return false;
+    }
     if (!QDir().mkpath(QString::fromUtf8(AutostartFolder))) {
         if (error)
             *error = "the folder " + AutostartFolder + " could not be created";

@@ -20,7 +20,8 @@ public:
     bool Exists() const;
 
     // Writes the entry when on (creating the folder), deletes it when off. False with
-    // the reason in *error when that failed; deleting an entry that is not there succeeds.
+    // the reason in *error when that failed (nothing is written without an executable);
+    // deleting an entry that is not there succeeds.
     bool SetRunAtLogon(bool on, std::string* error = nullptr);
     bool Write(std::string* error = nullptr);
     bool Delete(std::string* error = nullptr);

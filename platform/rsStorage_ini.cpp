@@ -3,7 +3,7 @@
 #include "rsStorage.h"
 
 #include <algorithm>
-#include <numeric>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -50,6 +50,8 @@ void TrsIniData::Parse(const std::string& bytes)
     sections_.clear();
     // Folded "section\nentry" names already taken: the first of a name holds.
     std::unordered_set<std::string> taken;
+    // Sections by folded name, so that a file of many sections reads in linear time.
+    std::unordered_map<std::string, long> sectionIndex;
     long current = -1;
     size_t pos = 0;
     while (pos < bytes.size()) {
@@ -68,13 +70,10 @@ void TrsIniData::Parse(const std::string& bytes)
             current = -1;
             if (name.empty())
                 continue;
-            for (size_t i = 0; i < sections_.size() && current < 0; ++i)
-                if (RsSameName(sections_[i].name, name))
-                    current = static_cast<long>(i);
-            if (current < 0) {
+            const auto [at, added] = sectionIndex.emplace(Folded(name), static_cast<long>(sections_.size()));
+            if (added)
                 sections_.push_back({name, {}});
-                current = static_cast<long>(sections_.size() - 1);
-            }
+            current = at->second;
             continue;
         }
         const char first = line.front();

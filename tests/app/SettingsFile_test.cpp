@@ -55,8 +55,6 @@ struct SettingsFixture : ::testing::Test {
 
 TEST_F(SettingsFixture, TheSampleFileIsWhatTheWriterWritesForTheDefaults)
 {
-    dialog.move(200, 120);
-    dialog.resize(640, 560);
     QString message;
     ASSERT_TRUE(settings.Save(SampleValues(), &dialog, &message)) << message.toStdString();
     const std::string written = ReadFile(File());
@@ -85,11 +83,13 @@ TEST_F(SettingsFixture, TheSampleFileIsWhatTheWriterWritesForTheDefaults)
               "Place=4\r\n"
               "\r\n");
     const std::string options = Section(written, kOptionsFormSettingsSection);
-    EXPECT_EQ(std::count(options.begin(), options.end(), '\n'), 1 + 49 + 1 + 1);
+    // The dialog was never shown nor placed: it has no placement to store yet.
+    EXPECT_EQ(std::count(options.begin(), options.end(), '\n'), 1 + 49 + 1);
+    EXPECT_EQ(options.find("FormPlacement"), std::string::npos);
     for (const char* line :
          {"\r\nacNumberBarInterSpacingHorz.Value=4\r\n", "\r\nCheckBoxKeepOnTop.Checked=\"True\"\r\n",
           "\r\nComboBox_TimeWords_Docked.ItemIndex=1\r\n", "\r\nEditLastVersion.Text=\r\n",
-          "\r\nComboBox_VisualTheme.Text=\"Smooth\"\r\n", "\r\nFormPlacement=\"0,1,-1,-1,-1,-1,200,120,840,680\"\r\n"})
+          "\r\nComboBox_VisualTheme.Text=\"Smooth\"\r\n"})
         EXPECT_NE(options.find(line), std::string::npos) << line;
     EXPECT_EQ(written, Section(written, kMainFormSettingsSection) + options);
 }
@@ -216,6 +216,22 @@ TEST_F(SettingsFixture, KeepsUnlistedEntriesAndDropsCommentsAndMissingControls)
               "\r\n");
     EXPECT_EQ(written.find('#'), std::string::npos);
     EXPECT_EQ(written.find(';'), std::string::npos);
+}
+
+TEST_F(SettingsFixture, ADialogNeverShownNorPlacedKeepsThePlacementOfTheFile)
+{
+    ASSERT_TRUE(WriteFile(File(), "[OptionsForm.rsPropSaver]\r\nFormPlacement=\"1,2,3\"\r\n"));
+    TMainFormSettings values = SampleValues();
+    ASSERT_TRUE(settings.Load(values, &dialog));
+    ASSERT_TRUE(settings.Save(values, &dialog));
+    EXPECT_NE(ReadFile(File()).find("\r\nFormPlacement=\"1,2,3\"\r\n"), std::string::npos);
+
+    ASSERT_TRUE(WriteFile(File(), "[OptionsForm.rsPropSaver]\r\nFormPlacement=\"0,1,-1,-1,-1,-1,5,6,705,606\"\r\n"));
+    ASSERT_TRUE(settings.Load(values, &dialog));
+    EXPECT_EQ(dialog.pos(), QPoint(5, 6));
+    dialog.move(50, 60);
+    ASSERT_TRUE(settings.Save(values, &dialog));
+    EXPECT_NE(ReadFile(File()).find("\r\nFormPlacement=\"0,1,-1,-1,-1,-1,50,60,750,660\"\r\n"), std::string::npos);
 }
 
 TEST_F(SettingsFixture, BadInputReadsTheValidEntries)

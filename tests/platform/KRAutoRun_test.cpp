@@ -135,6 +135,10 @@ TEST(KRAutoRun, WritesAValidEntryAndDeletesIt)
     EXPECT_TRUE(autorun.SetRunAtLogon(false, &error));
     EXPECT_FALSE(autorun.Exists());
     EXPECT_TRUE(autorun.SetRunAtLogon(false, &error));  // nothing to delete
+
+    autorun.ExecutablePath.clear();
+    EXPECT_FALSE(autorun.SetRunAtLogon(true, &error));
+    EXPECT_FALSE(autorun.Exists());
 }
 
 }  // namespace

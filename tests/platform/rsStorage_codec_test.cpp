@@ -198,4 +198,21 @@ TEST(TrsIniData, KeepsTheFirstSpellingWhenAnEntryIsRewritten)
     EXPECT_EQ(data.Serialize(), "");
 }
 
+TEST(TrsIniData, ReadsLargeFilesWholeWithoutSlowingDown)
+{
+    // Many sections, many entries and one very long line: each read once.
+    std::string file;
+    for (int i = 0; i < 30000; ++i)
+        file += "[S" + std::to_string(i) + "]\nA=" + std::to_string(i) + "\n";
+    file += "[Big]\nLine=" + std::string(1 << 20, 'x') + "\n";
+    for (int i = 0; i < 30000; ++i)
+        file += "E" + std::to_string(i) + "=1\n";
+    TrsIniData data;
+    data.Parse(file);
+    ASSERT_EQ(data.Sections().size(), 30001u);
+    EXPECT_EQ(data.Read("s29999", "a"), std::optional<TrsValue>(29999LL));
+    EXPECT_EQ(data.FindRaw("Big", "Line")->size(), size_t{1} << 20);
+    EXPECT_EQ(data.Sections().back().entries.size(), 30001u);
+}
+
 }  // namespace

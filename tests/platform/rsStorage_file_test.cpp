@@ -1,5 +1,6 @@
 // The settings file on disk: read whole, written whole, and never left half written.
 
+#include "SaveLoopContent.h"
 #include "TestSupport.h"
 #include "rsStorage.h"
 
@@ -84,20 +85,11 @@ TEST(TrsStorage, SavesTheWholeFileAndReportsWhatItCouldNotWrite)
     EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
-// The same two contents the saving child alternates between.
-std::string Content(char which)
-{
-    TrsIniData data;
-    for (int i = 0; i < 4000; ++i)
-        data.Write("OptionsForm.rsPropSaver", "Entry" + std::to_string(i), TrsValue(std::string(40, which)));
-    return data.Serialize();
-}
-
 TEST(TrsStorage, AKilledSaveLeavesTheOldOrTheNewFileWhole)
 {
     TempDir dir;
     const std::string file = dir.File("Kestrune.ini");
-    const std::string a = Content('A'), b = Content('B');
+    const std::string a = SaveLoopContent('A'), b = SaveLoopContent('B');
     ASSERT_TRUE(WriteFile(file, b));
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));

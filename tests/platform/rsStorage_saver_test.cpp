@@ -93,51 +93,36 @@ TEST_F(SaverFixture, RestoresWhatTheSectionHoldsAndLeavesTheRest)
     EXPECT_TRUE(check->dynamicPropertyNames().isEmpty());
 }
 
-TEST_F(SaverFixture, RefusesValuesTheControlCannotHold)
+TEST_F(SaverFixture, ReadsWhatTheControlsCanHoldAndRefusesTheRest)
 {
+    // Every row starts from: unchecked, index 1, value 250, text "2.07.00".
     const struct {
         const char* entry;
-    } cases[] = {
-        {"ComboBox_DockMode.ItemIndex=99"},         {"ComboBox_DockMode.ItemIndex=-2"},
-        {"ComboBox_DockMode.ItemIndex=4294967297"}, {"ComboBox_DockMode.ItemIndex=\"one\""},
-        {"NumberEdit_UpdateTimer.Value=-5"},        {"NumberEdit_UpdateTimer.Value=4294967296"},
-        {"NumberEdit_UpdateTimer.Value=12abc"},     {"CheckBoxKeepOnTop.Checked=maybe"},
-        {"EditLastVersion.Text=text:\"bad $G1\""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.entry);
-        check->SetChecked(false);
-        combo->SetItemIndex(1);
-        number->SetValue(250);
-        edit->SetText("2.07.00");
-        TrsIniData data;
-        data.Parse(std::string("[Dialog.rsPropSaver]\n") + c.entry + "\n");
-        EXPECT_EQ(saver.Restore(data), 0);
-        EXPECT_FALSE(check->Checked());
-        EXPECT_EQ(combo->ItemIndex(), 1);
-        EXPECT_EQ(number->Value(), 250u);
-        EXPECT_EQ(edit->Text(), "2.07.00");
-    }
-}
-
-TEST_F(SaverFixture, ReadsEveryFormAPersonMightWrite)
-{
-    const struct {
-        const char* entry;
+        int set;
         bool checked;
         int index;
         uint value;
         const char* text;
     } cases[] = {
-        {"CheckBoxKeepOnTop.Checked=true", true, 1, 250, "2.07.00"},
-        {"CheckBoxKeepOnTop.Checked=1", true, 1, 250, "2.07.00"},
-        {"ComboBox_DockMode.ItemIndex=-1", false, -1, 250, "2.07.00"},
-        {"ComboBox_DockMode.ItemIndex=\"0\"", false, 0, 250, "2.07.00"},
-        {"NumberEdit_UpdateTimer.Value=4294967295", false, 1, 4294967295u, "2.07.00"},
-        {"NumberEdit_UpdateTimer.Value=+10", false, 1, 10, "2.07.00"},
-        {"EditLastVersion.Text=2.08", false, 1, 250, "2.08"},
-        {"EditLastVersion.Text=", false, 1, 250, ""},
-        {"EditLastVersion.Text=\"\"", false, 1, 250, ""},
+        {"CheckBoxKeepOnTop.Checked=true", 1, true, 1, 250, "2.07.00"},
+        {"CheckBoxKeepOnTop.Checked=1", 1, true, 1, 250, "2.07.00"},
+        {"ComboBox_DockMode.ItemIndex=-1", 1, false, -1, 250, "2.07.00"},
+        {"ComboBox_DockMode.ItemIndex=\"0\"", 1, false, 0, 250, "2.07.00"},
+        {"NumberEdit_UpdateTimer.Value=4294967295", 1, false, 1, 4294967295u, "2.07.00"},
+        {"NumberEdit_UpdateTimer.Value=+10", 1, false, 1, 10, "2.07.00"},
+        {"EditLastVersion.Text=2.08", 1, false, 1, 250, "2.08"},
+        {"EditLastVersion.Text=", 1, false, 1, 250, ""},
+        {"EditLastVersion.Text=\"\"", 1, false, 1, 250, ""},
+        // Refused: the control keeps its value.
+        {"ComboBox_DockMode.ItemIndex=99", 0, false, 1, 250, "2.07.00"},
+        {"ComboBox_DockMode.ItemIndex=-2", 0, false, 1, 250, "2.07.00"},
+        {"ComboBox_DockMode.ItemIndex=4294967297", 0, false, 1, 250, "2.07.00"},
+        {"ComboBox_DockMode.ItemIndex=\"one\"", 0, false, 1, 250, "2.07.00"},
+        {"NumberEdit_UpdateTimer.Value=-5", 0, false, 1, 250, "2.07.00"},
+        {"NumberEdit_UpdateTimer.Value=4294967296", 0, false, 1, 250, "2.07.00"},
+        {"NumberEdit_UpdateTimer.Value=12abc", 0, false, 1, 250, "2.07.00"},
+        {"CheckBoxKeepOnTop.Checked=maybe", 0, false, 1, 250, "2.07.00"},
+        {"EditLastVersion.Text=text:\"bad $G1\"", 0, false, 1, 250, "2.07.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -147,7 +132,7 @@ TEST_F(SaverFixture, ReadsEveryFormAPersonMightWrite)
         edit->SetText("2.07.00");
         TrsIniData data;
         data.Parse(std::string("[Dialog.rsPropSaver]\n") + c.entry + "\n");
-        saver.Restore(data);
+        EXPECT_EQ(saver.Restore(data), c.set);
         EXPECT_EQ(check->Checked(), c.checked);
         EXPECT_EQ(combo->ItemIndex(), c.index);
         EXPECT_EQ(number->Value(), c.value);

@@ -2,26 +2,17 @@
 // alternating two contents, and prints one line after each finished save. The test
 // kills it at an arbitrary moment and checks that the file is one content or the other.
 
+#include "SaveLoopContent.h"
 #include "rsStorage.h"
 
 #include <cstdio>
 #include <string>
 
-// The two contents, large enough that a save takes a while to write (the test builds
-// the same two).
-std::string Content(char which)
-{
-    TrsIniData data;
-    for (int i = 0; i < 4000; ++i)
-        data.Write("OptionsForm.rsPropSaver", "Entry" + std::to_string(i), TrsValue(std::string(40, which)));
-    return data.Serialize();
-}
-
 int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
-    const std::string contents[2] = {Content('A'), Content('B')};
+    const std::string contents[2] = {SaveLoopContent('A'), SaveLoopContent('B')};
     for (unsigned long n = 0;; ++n) {
         std::string error;
         if (!TrsStorage::WriteFileWhole(argv[1], contents[n % 2], &error)) {
