@@ -108,7 +108,7 @@ public:
     bool IsShowing() const { return fade_ == TFadeState::FadingIn || fade_ == TFadeState::Shown; }
     TFadeState FadeState() const { return fade_; }
 
-    // Auto-hide: fade out after DisplayTime ms once fully shown. Changing either while the
+    // Auto-hide: fade out DisplayTime ms after the latest show. Changing either while the
     // box shows restarts the countdown.
     bool AutoHide() const { return autoHide_; }
     void SetAutoHide(bool on);

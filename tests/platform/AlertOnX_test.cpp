@@ -52,6 +52,7 @@ TEST(AlertOnX, BoxAndTrayBehaveOnARealDesktop)
     XSession session(options);
     ASSERT_TRUE(session.Ok()) << session.Error();
     session.SetEnv(kChildVariable, "1");
+    session.SetEnv("LSAN_OPTIONS", "suppressions=" KESTRUNE_SOURCE_DIR "/tests/support/lsan-third-party.supp");
     int status = -1;
     const std::string output =
         session.Run({OwnExecutable(), "--gtest_filter=AlertOnXChild.*"}, &status, std::chrono::seconds(60));
@@ -60,7 +61,7 @@ TEST(AlertOnX, BoxAndTrayBehaveOnARealDesktop)
 }
 
 // Processes events until `condition` holds or `ms` pass.
-bool PumpUntil(const std::function<bool()>& condition, int ms = 5000)
+bool PumpUntil(const std::function<bool()>& condition, int ms = 10000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -127,6 +128,9 @@ TEST(AlertOnXChild, Checks)
     const QString state = RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(box.winId()),
                                                             QStringLiteral("_NET_WM_STATE")});
     EXPECT_FALSE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();
+    const QString type = RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(box.winId()),
+                                                           QStringLiteral("_NET_WM_WINDOW_TYPE")});
+    EXPECT_TRUE(type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY"))) << type.toStdString();
 
     // A real click on the link is reported, and the box still has not taken the focus.
     QLabel* text = nullptr;
@@ -140,6 +144,19 @@ TEST(AlertOnXChild, Checks)
     ASSERT_EQ(anchors.size(), 1u);
     EXPECT_EQ(anchors[0], "disablezeno");
     EXPECT_NE(QApplication::activeWindow(), &box);
+
+    // Closed with the real fade timer, reported once, and shown again at the same place.
+    int closed = 0;
+    QObject::connect(&box, &TAdvAlertWindow::Closed, [&] { ++closed; });
+    box.ClickClose();
+    EXPECT_TRUE(PumpUntil([&] { return closed == 1; }));
+    EXPECT_FALSE(box.isVisible());
+    box.ShowAlertWindow();
+    EXPECT_TRUE(PumpUntil([&] {
+        return box.windowHandle()->isExposed() && box.FadeState() == TAdvAlertWindow::TFadeState::Shown &&
+               box.frameGeometry().bottomRight() == workArea.bottomRight();
+    }));
+    EXPECT_EQ(closed, 1);
 
     // The tray icon: a double-click is reported, a single click is not.
     TCoolTrayIcon tray;
