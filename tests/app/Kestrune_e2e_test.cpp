@@ -112,12 +112,15 @@ TEST(KestruneE2E, FirstRunShowsTheSampleBarsOnTopOffTheTaskBarAndTheExitMessageS
 
     // The Edit menu's copy puts one line per bar on the clipboard.
     std::string clip;
-    session.Run({"xdotool", "windowactivate", "--sync", app.WindowId()});
-    session.Run({"xdotool", "key", "--window", app.WindowId(), "alt+e", "c"});
-    XSession::WaitUntil([&] {
-        clip = session.Run({"xclip", "-o", "-selection", "clipboard"}, nullptr, 3s);
-        return Contains(clip, "Project Aurora launch: ");
-    });
+    XSession::WaitUntil(
+        [&] {
+            // The key press is repeated until the window has the focus and the menu opened.
+            session.Run({"xdotool", "windowactivate", "--sync", app.WindowId()}, nullptr, 3s);
+            session.Run({"xdotool", "key", "--window", app.WindowId(), "Escape", "Escape", "alt+e", "c"});
+            clip = session.Run({"xclip", "-o", "-selection", "clipboard"}, nullptr, 3s);
+            return Contains(clip, "Project Aurora launch: ");
+        },
+        30s);
     EXPECT_TRUE(Contains(clip, "Project Aurora launch: ")) << clip;
     EXPECT_TRUE(Contains(clip, "\r\nWork week: ")) << clip;
 
