@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class HNodeDevXCDataSource_KSTR;
 class KSbar;
@@ -69,8 +70,9 @@ public:
     std::string ThemesFolder;
     // Mouse-down on a bar's panel or caption (the main window drags itself).
     TMouseDownHandler PanelMouseDown;
-    // The item dialog, made by the start-up after this dialog; not owned. The list opens
-    // it through ZtItemFormEdit, so tests replace it with ZtSetItemFormEditHook.
+    // The item dialog, made by the start-up after this dialog and not owned; when none
+    // is set, the first edit makes one owned by this dialog. The list opens it through
+    // ZtItemFormEdit, so tests replace it with ZtSetItemFormEditHook.
     TItemForm* ItemForm = nullptr;
 
     // ---- layout ----
@@ -91,6 +93,8 @@ public:
     // ---- themes ----
     void ReloadThemes();
     ConfigEntryV* FindTheme(const std::string& label);
+    // The catalogue's labels in its order.
+    std::vector<std::string> ThemeLabels() const;
     void EnsureThemeLoaded(ConfigEntryV* entry);
 
     // ---- item texts ----

@@ -26,12 +26,16 @@ void TOptionsForm::ReloadThemes()
         ComboBox_VisualTheme->setEditText(remembered);
 
     // The item dialog's theme list follows the same catalogue.
-    if (ItemForm) {
-        std::vector<std::string> labels;
-        for (const ConfigEntryV* entry : ThemeCatalogue.Entries)
-            labels.push_back(entry->Label);
-        ItemForm->SetThemeLabels(labels);
-    }
+    if (ItemForm)
+        ItemForm->SetThemeLabels(ThemeLabels());
+}
+
+std::vector<std::string> TOptionsForm::ThemeLabels() const
+{
+    std::vector<std::string> labels;
+    for (const ConfigEntryV* entry : ThemeCatalogue.Entries)
+        labels.push_back(entry->Label);
+    return labels;
 }
 
 ConfigEntryV* TOptionsForm::FindTheme(const std::string& label)

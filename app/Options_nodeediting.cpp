@@ -156,6 +156,11 @@ bool TOptionsForm::EditItem(HNodeT* item, bool isNew)
     if (!item)
         return false;
     const std::uint64_t id = item->Id();
+    if (!ItemForm) {
+        // Started without one (a test, a tool): a dialog of its own, so adding still works.
+        ItemForm = new TItemForm(this);
+        ItemForm->SetThemeLabels(ThemeLabels());
+    }
     const bool ok = ZtItemFormEdit(ItemForm, item, MainLink, this);
     // Whatever ran while the dialog was open, touch the node only if it still exists.
     item = ItemTree.FindById(id);

@@ -110,10 +110,17 @@ QString ZtStripExtension(const QString& path);
 struct ZtLaunchRequest {
     enum Kind { OpenWithDesktop, StartProgram };
     Kind kind = OpenWithDesktop;
-    QUrl url;               // OpenWithDesktop: web address or local file
-    QString program;        // StartProgram: absolute path of the program
-    QStringList arguments;  // StartProgram
+    QUrl url;                  // OpenWithDesktop: web address or local file
+    QString program;           // StartProgram: absolute path of the program
+    QStringList arguments;     // StartProgram
+    QString workingDirectory;  // StartProgram: empty keeps the current directory
 };
 // Replaces the launcher; an empty function restores the desktop's (QDesktopServices and
-// QProcess::startDetached, never waiting).
+// QProcess::startDetached, never waiting). A launcher set here counts every request as
+// started.
 void ZtSetLauncher(std::function<void(const ZtLaunchRequest&)> launcher);
+// The same for a launcher that reports whether the start worked (tests of a failed start).
+void ZtSetCheckedLauncher(std::function<bool(const ZtLaunchRequest&)> launcher);
+// Hands the request to the launcher in use now. False when the program could not be
+// started or the desktop had no handler for the address; nothing waits for what started.
+bool ZtLaunch(const ZtLaunchRequest& request);

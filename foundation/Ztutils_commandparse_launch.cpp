@@ -7,23 +7,15 @@
 
 namespace {
 
-std::function<void(const ZtLaunchRequest&)>& LauncherOverride()
+std::function<bool(const ZtLaunchRequest&)>& LauncherOverride()
 {
-    static std::function<void(const ZtLaunchRequest&)> launcher;
+    static std::function<bool(const ZtLaunchRequest&)> launcher;
     return launcher;
 }
 
 void Launch(const ZtLaunchRequest& request)
 {
-    if (auto& launcher = LauncherOverride()) {
-        launcher(request);
-        return;
-    }
-    // Neither call waits for what it starts, and a failure is not reported.
-    if (request.kind == ZtLaunchRequest::StartProgram)
-        QProcess::startDetached(request.program, request.arguments);
-    else
-        QDesktopServices::openUrl(request.url);
+    ZtLaunch(request);
 }
 
 // Web addresses and other scheme texts: "://" starting within the first nine characters.
@@ -67,7 +59,29 @@ void OpenFile(const QString& file, const QString& arguments)
 
 void ZtSetLauncher(std::function<void(const ZtLaunchRequest&)> launcher)
 {
+    if (!launcher) {
+        LauncherOverride() = nullptr;
+        return;
+    }
+    LauncherOverride() = [launcher = std::move(launcher)](const ZtLaunchRequest& request) {
+        launcher(request);
+        return true;
+    };
+}
+
+void ZtSetCheckedLauncher(std::function<bool(const ZtLaunchRequest&)> launcher)
+{
     LauncherOverride() = std::move(launcher);
+}
+
+bool ZtLaunch(const ZtLaunchRequest& request)
+{
+    if (auto& launcher = LauncherOverride())
+        return launcher(request);
+    // Neither call waits for what it starts.
+    if (request.kind == ZtLaunchRequest::StartProgram)
+        return QProcess::startDetached(request.program, request.arguments, request.workingDirectory);
+    return QDesktopServices::openUrl(request.url);
 }
 
 void ZtShellOpen(const QString& target)

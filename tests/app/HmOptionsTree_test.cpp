@@ -255,3 +255,26 @@ TEST(OptionsTreeNoTweak, WithoutTheTweakThePagesAreNotTakenOver)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptionsTreeControls, ReferencesClearWhenTheControlsGo)
+{
+    THmOptionsTree_Connector connector;
+    auto* window = new QWidget;
+    auto* tree = new QTreeWidget(window);
+    auto* stack = new QStackedWidget(window);
+    Page(*stack, "OnlyPage", "Only");
+    Node(*tree, "Only");
+    connector.SetExtTreeView(tree);
+    connector.SetExtPageControl(stack);
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+    delete window;
+    EXPECT_EQ(connector.ExtTreeView(), nullptr);
+    EXPECT_EQ(connector.ExtPageControl(), nullptr);
+    connector.UpdateTreeToMatchActivePage();  // nothing to do, nothing touched
+    connector.CreateMissingTreeNodesFromPageControl();
+    EXPECT_EQ(connector.ActivePage(), nullptr);
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
+#include "ItemFormUnit.h"
 #include "KSbar.h"
 #include "OptionsDialogFixture.h"
 #include "TFlowPanel.h"
+#include "TOptionControls.h"
 
 #include <QTreeView>
 
@@ -262,6 +264,38 @@ TEST_F(OptionsDialogFixture, BarsOfDeletedOrReloadedItemsAreDropped)
     EXPECT_TRUE(form.LoadItemFile(File("items.itemxml")));
     EXPECT_EQ(form.BarManager.Count(), 0);
     form.UpdateBars();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OptionsDialogFixture, TheRealItemDialogWritesTheNewItem)
+{
+    ZtSetItemFormEditHook({});
+    TItemForm itemForm;
+    form.ItemForm = &itemForm;
+    TempDir themes;
+    WriteFile(themes.File("Smooth.bartheme"), "@Barclass.Type=Smooth\n");
+    form.ThemesFolder = themes.Path();
+    form.ReloadThemes();  // fills the item dialog's theme list too
+    EXPECT_GE(itemForm.ComboBox_VisualTheme->findText("Smooth"), 0);
+
+    itemForm.ExecHook = [](TItemForm& dialog) {
+        dialog.Edit_Name->setText("Typed & kept");
+        return int(QDialog::Accepted);
+    };
+    EXPECT_TRUE(form.AddItem(nullptr, "manual"));
+    ASSERT_NE(Root()->FirstChild(), nullptr);
+    EXPECT_EQ(Root()->FirstChild()->GetString(ItemKey::Name, ""), "Typed & kept");
+    EXPECT_EQ(form.GetFocusedItem(), Root()->FirstChild());
+    EXPECT_EQ(form.ItemList->data(form.ItemList->FindTreeListNode(Root()->FirstChild())).toString().toStdString(),
+              "Typed & kept");
+
+    itemForm.ExecHook = [](TItemForm&) { return int(QDialog::Rejected); };
+    EXPECT_TRUE(form.AddItem(Root()->FirstChild(), ""));
+    EXPECT_EQ(Names(), "Typed & kept");
+    form.ItemForm = nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
@@ -219,3 +220,41 @@ TEST_F(Launching, AddressesOpenUnchangedAndBlankTextOpensNothing)
 }
 
 }  // namespace
+
+TEST(LaunchStart, StartReportsFailureAndUsesTheWorkingFolder)
+{
+    TempDir dir;
+    ASSERT_EQ(mkdir((dir.Path() + "work").c_str(), 0755), 0);
+    const std::string script = dir.File("pwd.sh");
+    ASSERT_TRUE(kestrune_test::WriteFile(script, "#!/bin/sh\npwd > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n"));
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    MakeFile(dir.File("plain.txt"), false);
+
+    ZtLaunchRequest request;
+    request.kind = ZtLaunchRequest::StartProgram;
+    request.program = QString::fromStdString(dir.File("missing"));
+    EXPECT_FALSE(ZtLaunch(request));
+    request.program = QString::fromStdString(dir.File("plain.txt"));
+    EXPECT_FALSE(ZtLaunch(request));
+
+    const std::string out = dir.File("out.txt");
+    request.program = QString::fromStdString(script);
+    request.arguments = {QString::fromStdString(out)};
+    request.workingDirectory = QString::fromStdString(dir.Path() + "work");
+    ASSERT_TRUE(ZtLaunch(request));
+    // The started program is not waited for; its output appears within a bounded wait.
+    std::string written;
+    for (int i = 0; i < 500 && written.empty(); ++i) {
+        written = kestrune_test::ReadFile(out);
+        if (written.empty())
+            usleep(10000);
+    }
+    EXPECT_EQ(written, dir.Path() + "work\n");
+
+    // A recording launcher counts every request as started; a checked one decides.
+    ZtSetLauncher([](const ZtLaunchRequest&) {});
+    EXPECT_TRUE(ZtLaunch(request));
+    ZtSetCheckedLauncher([](const ZtLaunchRequest&) { return false; });
+    EXPECT_FALSE(ZtLaunch(request));
+    ZtSetLauncher(nullptr);
+}
