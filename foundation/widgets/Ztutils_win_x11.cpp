@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -32,21 +35,47 @@ xcb_window_t Root(xcb_connection_t* c)
     return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+// Atoms are the server's, the same on every connection to it, so one cache serves both
+// the program's connection and the watcher's.
 xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {
+    static std::unordered_map<std::string, xcb_atom_t> cache;
+    static xcb_connection_t* cachedFor = nullptr;
+    if (cachedFor != c) {
+        // A new display (tests open more than one over a run): start again.
+        cache.clear();
+        cachedFor = c;
+    }
+    const auto found = cache.find(name);
+    if (found != cache.end())
+        return found->second;
     Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (atom != XCB_ATOM_NONE)
+        cache.emplace(name, atom);
+    return atom;
+}
+
+bool Property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                std::vector<uint32_t>& out)
+{
+    out.clear();
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, property, type ? type : xcb_atom_t(XCB_GET_PROPERTY_TYPE_ANY), 0, 1024),
+        nullptr));
+    if (!reply || reply->format != 32 || reply->type == XCB_ATOM_NONE || (type && reply->type != type))
+        return false;
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    out.assign(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    return true;
 }
 
 std::vector<uint32_t> Property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
 {
-    Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1024), nullptr));
-    if (!reply || reply->format != 32)
-        return {};
-    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-    return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    std::vector<uint32_t> values;
+    Property32(c, window, property, type, values);
+    return values;
 }
 
 bool Contains(const std::vector<uint32_t>& values, uint32_t value)
@@ -55,6 +84,43 @@ bool Contains(const std::vector<uint32_t>& values, uint32_t value)
         if (v == value)
             return true;
     return false;
+}
+
+void SendRootMessage(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, const std::array<uint32_t, 5>& data)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    for (int i = 0; i < 5; ++i)
+        event.data.data32[i] = data[size_t(i)];
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
+bool IsMapped(xcb_connection_t* c, xcb_window_t window)
+{
+    Reply<xcb_get_window_attributes_reply_t> attrs(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+void SetWmState(xcb_connection_t* c, xcb_window_t window, xcb_atom_t state, bool on)
+{
+    const xcb_atom_t netState = Atom(c, "_NET_WM_STATE");
+    if (IsMapped(c, window)) {
+        // A mapped window asks the window manager (EWMH _NET_WM_STATE message).
+        SendRootMessage(c, window, netState, {on ? 1u : 0u, state, 0, 1, 0});
+    } else {
+        // An unmapped one carries the state itself, for the window manager to read.
+        auto atoms = Property32(c, window, netState, XCB_ATOM_ATOM);
+        std::erase(atoms, state);
+        if (on)
+            atoms.push_back(state);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netState, XCB_ATOM_ATOM, 32,
+                            static_cast<uint32_t>(atoms.size()), atoms.data());
+    }
 }
 
 }  // namespace
@@ -99,34 +165,230 @@ void ZtX11SetSkipTaskbar(bool skip)
     xcb_connection_t* c = Connection();
     if (!c)
         return;
-    const xcb_window_t root = Root(c);
-    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
     const xcb_atom_t skipTaskbar = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (!window->handle())
             continue;
-        const auto id = static_cast<xcb_window_t>(window->winId());
-        if (window->isVisible()) {
-            // A mapped window asks the window manager (EWMH _NET_WM_STATE message).
-            xcb_client_message_event_t event{};
-            event.response_type = XCB_CLIENT_MESSAGE;
-            event.format = 32;
-            event.window = id;
-            event.type = state;
-            event.data.data32[0] = skip ? 1 : 0;
-            event.data.data32[1] = skipTaskbar;
-            event.data.data32[3] = 1;
-            xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                           reinterpret_cast<const char*>(&event));
-        } else {
-            // An unmapped one carries the state itself, for the window manager to read.
-            auto atoms = Property32(c, id, state, XCB_ATOM_ATOM);
-            std::erase(atoms, skipTaskbar);
-            if (skip)
-                atoms.push_back(skipTaskbar);
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
-                                static_cast<uint32_t>(atoms.size()), atoms.data());
-        }
+        SetWmState(c, static_cast<xcb_window_t>(window->winId()), skipTaskbar, skip);
     }
     xcb_flush(c);
+}
+
+// ---- general helpers ------------------------------------------------------------------------
+
+bool ZtX11Available()
+{
+    return Connection() != nullptr;
+}
+
+std::uint32_t ZtX11Atom(const char* name)
+{
+    xcb_connection_t* c = Connection();
+    return c ? Atom(c, name) : 0;
+}
+
+std::uint32_t ZtX11Root()
+{
+    xcb_connection_t* c = Connection();
+    return c ? Root(c) : 0;
+}
+
+QSize ZtX11RootSize()
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return {};
+    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    return it.rem ? QSize(it.data->width_in_pixels, it.data->height_in_pixels) : QSize();
+}
+
+bool ZtX11GetProperty32(std::uint32_t window, std::uint32_t property, std::uint32_t type,
+                        std::vector<std::uint32_t>& values)
+{
+    values.clear();
+    xcb_connection_t* c = Connection();
+    return c && window && property && Property32(c, window, property, type, values);
+}
+
+void ZtX11SetProperty32(std::uint32_t window, std::uint32_t property, std::uint32_t type,
+                        const std::vector<std::uint32_t>& values)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window || !property)
+        return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, type, 32, static_cast<uint32_t>(values.size()),
+                        values.data());
+}
+
+void ZtX11DeleteProperty(std::uint32_t window, std::uint32_t property)
+{
+    xcb_connection_t* c = Connection();
+    if (c && window && property)
+        xcb_delete_property(c, window, property);
+}
+
+void ZtX11SendRootMessage(std::uint32_t window, std::uint32_t type, const std::array<std::uint32_t, 5>& data)
+{
+    xcb_connection_t* c = Connection();
+    if (c && type)
+        SendRootMessage(c, window, type, data);
+}
+
+void ZtX11SetWmState(std::uint32_t window, std::uint32_t state, bool on)
+{
+    xcb_connection_t* c = Connection();
+    if (c && window && state)
+        SetWmState(c, window, state, on);
+}
+
+bool ZtX11HasWmState(std::uint32_t window, std::uint32_t state)
+{
+    xcb_connection_t* c = Connection();
+    return c && window && Contains(Property32(c, window, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM), state);
+}
+
+bool ZtX11IsMapped(std::uint32_t window)
+{
+    xcb_connection_t* c = Connection();
+    return c && window && IsMapped(c, window);
+}
+
+void ZtX11MapWindow(std::uint32_t window, bool map)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window)
+        return;
+    if (map) {
+        xcb_map_window(c, window);
+    } else {
+        xcb_unmap_window(c, window);
+        // The synthetic notice tells the window manager the window is withdrawn.
+        xcb_unmap_notify_event_t event{};
+        event.response_type = XCB_UNMAP_NOTIFY;
+        event.event = Root(c);
+        event.window = window;
+        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(c);
+}
+
+std::array<int, 4> ZtX11FrameExtents(std::uint32_t window)
+{
+    std::array<int, 4> extents{0, 0, 0, 0};
+    xcb_connection_t* c = Connection();
+    if (!c || !window)
+        return extents;
+    const auto values = Property32(c, window, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (values.size() == 4)
+        for (int i = 0; i < 4; ++i)
+            extents[size_t(i)] = int(std::min<uint32_t>(values[size_t(i)], 10000));
+    return extents;
+}
+
+bool ZtX11OuterRect(std::uint32_t window, QRect& outer)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window)
+        return false;
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    Reply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, Root(c), 0, 0), nullptr));
+    if (!geometry || !origin)
+        return false;
+    const auto e = ZtX11FrameExtents(window);
+    outer = QRect(origin->dst_x - e[0], origin->dst_y - e[2], geometry->width + e[0] + e[1],
+                  geometry->height + e[2] + e[3]);
+    return true;
+}
+
+bool ZtX11QueryPointer(QPoint& root, unsigned& mask)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    Reply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, Root(c)), nullptr));
+    if (!reply)
+        return false;
+    root = QPoint(reply->root_x, reply->root_y);
+    mask = reply->mask;
+    return true;
+}
+
+void ZtX11Flush()
+{
+    if (xcb_connection_t* c = Connection())
+        xcb_flush(c);
+}
+
+// ---- event watch ------------------------------------------------------------------------------
+
+struct ZtX11EventWatch::Impl {
+    xcb_connection_t* connection = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier;
+};
+
+ZtX11EventWatch::ZtX11EventWatch(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>())
+{
+    if (!Connection())
+        return;
+    // The display Qt uses (DISPLAY), on a connection of our own.
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return;
+    }
+    impl_->connection = c;
+    impl_->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
+    connect(impl_->notifier.get(), &QSocketNotifier::activated, this, [this] { ReadEvents(); });
+}
+
+ZtX11EventWatch::~ZtX11EventWatch()
+{
+    impl_->notifier.reset();
+    if (impl_->connection)
+        xcb_disconnect(impl_->connection);
+}
+
+bool ZtX11EventWatch::IsOpen() const
+{
+    return impl_->connection != nullptr;
+}
+
+void ZtX11EventWatch::Watch(std::uint32_t window)
+{
+    if (!impl_->connection || !window)
+        return;
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // Checked, so a window that vanished meanwhile gives an error we drop here.
+    xcb_generic_error_t* error = xcb_request_check(
+        impl_->connection, xcb_change_window_attributes_checked(impl_->connection, window, XCB_CW_EVENT_MASK, &mask));
+    std::free(error);
+}
+
+void ZtX11EventWatch::ReadEvents()
+{
+    xcb_connection_t* c = impl_->connection;
+    if (!c)
+        return;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        const uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* e = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            Q_EMIT PropertyChanged(e->window, e->atom);
+        } else if (type == XCB_CONFIGURE_NOTIFY) {
+            Q_EMIT GeometryChanged(reinterpret_cast<xcb_configure_notify_event_t*>(event)->window);
+        } else if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+            const xcb_window_t w = type == XCB_DESTROY_NOTIFY
+                                       ? reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window
+                                       : reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window;
+            Q_EMIT WindowGone(w);
+        }
+        std::free(event);
+    }
+    if (xcb_connection_has_error(c)) {
+        // The display went away: stop listening.
+        impl_->notifier.reset();
+    }
 }

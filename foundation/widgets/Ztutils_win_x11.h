@@ -1,11 +1,84 @@
 #pragma once
-// Window-manager queries and requests on X11. Elsewhere (another platform, or the
-// offscreen one of the tests) they report that they could not run.
+// The program's one home for X11: window-manager queries and requests, and small general
+// helpers over the X connection Qt uses (atoms from one cache, properties, client messages,
+// mapping, the pointer) plus a watcher for property and geometry changes of any window.
+// Everything here is a no-op (false, 0 or empty) when the program does not run on X11
+// (another platform, or the offscreen one of the tests). Ids are the X server's 32-bit ids;
+// no xcb type leaves this unit.
 
 #include "Ztutils_win_gui.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 // Describes the active window of the whole desktop (_NET_ACTIVE_WINDOW). False when the
 // program does not run on X11.
 bool ZtX11ForegroundWindow(ZtForegroundWindowInfo& info);
 // Adds or removes the skip-taskbar state of the program's existing top-level windows.
 void ZtX11SetSkipTaskbar(bool skip);
+
+// ---- general helpers --------------------------------------------------------------------------
+// The program runs on X11 (Qt's xcb platform).
+bool ZtX11Available();
+// The atom of a name ("_NET_WM_STATE", also the predefined "CARDINAL", "ATOM", "WINDOW"),
+// interned once and kept in the one cache; 0 without X11.
+std::uint32_t ZtX11Atom(const char* name);
+std::uint32_t ZtX11Root();
+// The root window's size in pixels.
+QSize ZtX11RootSize();
+// A 32-bit property's values. False when the window or property is missing, or the property
+// is of another format or (when type is not 0) another type.
+bool ZtX11GetProperty32(std::uint32_t window, std::uint32_t property, std::uint32_t type,
+                        std::vector<std::uint32_t>& values);
+// Replaces a 32-bit property (type: an atom such as ZtX11Atom("CARDINAL")).
+void ZtX11SetProperty32(std::uint32_t window, std::uint32_t property, std::uint32_t type,
+                        const std::vector<std::uint32_t>& values);
+void ZtX11DeleteProperty(std::uint32_t window, std::uint32_t property);
+// Sends a 32-bit client message about window to the root window, as window-manager
+// requests are sent (substructure redirect and notify).
+void ZtX11SendRootMessage(std::uint32_t window, std::uint32_t type, const std::array<std::uint32_t, 5>& data);
+// Sets or clears a _NET_WM_STATE atom: a request to the window manager for a mapped window,
+// the property itself for an unmapped one.
+void ZtX11SetWmState(std::uint32_t window, std::uint32_t state, bool on);
+bool ZtX11HasWmState(std::uint32_t window, std::uint32_t state);
+bool ZtX11IsMapped(std::uint32_t window);
+// Maps or unmaps a window behind Qt's back (the window manager withdraws and re-manages it,
+// reading its type again); the widget sees no hide or show.
+void ZtX11MapWindow(std::uint32_t window, bool map);
+// The window's outer rectangle in root coordinates, its frame (_NET_FRAME_EXTENTS) included.
+bool ZtX11OuterRect(std::uint32_t window, QRect& outer);
+// The frame the window manager adds on each side (left, right, top, bottom); zeros when none.
+std::array<int, 4> ZtX11FrameExtents(std::uint32_t window);
+// The pointer in root coordinates and the key and button mask (Ctrl 0x4, first button 0x100).
+bool ZtX11QueryPointer(QPoint& root, unsigned& mask);
+void ZtX11Flush();
+
+// Reports property changes and geometry changes of chosen windows. It listens on a second
+// connection of its own, so the event masks it selects never disturb Qt's; the atoms it
+// reports are those of the one cache.
+class ZtX11EventWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit ZtX11EventWatch(QObject* parent = nullptr);
+    ~ZtX11EventWatch() override;
+    // False when no X display could be opened.
+    bool IsOpen() const;
+    // Property and structure changes of the window (a window that is gone is ignored).
+    void Watch(std::uint32_t window);
+
+Q_SIGNALS:
+    void PropertyChanged(std::uint32_t window, std::uint32_t atom);
+    void GeometryChanged(std::uint32_t window);
+    void WindowGone(std::uint32_t window);
+
+private:
+    void ReadEvents();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,195 @@
+#pragma once
+// The desktop services a docking bar needs, behind two small interfaces so that the
+// docking logic runs the same against the real desktop (X11/EWMH), a simulated one for
+// tests, and a null one where no window manager can reserve space.
+//
+// AppBarShell is the desktop side: registration of the bar, the space it reserves on a
+// screen edge, the monitors, the pointer and keyboard, a monotonic clock and the notices
+// the desktop sends a registered bar. AppBarForm is the window side: the bar's outer
+// rectangle and the few window-manager requests the bar makes of its own window.
+//
+// Rectangles are AbRect: right and bottom exclusive, in physical pixels, outer frame.
+
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct AbRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    constexpr int Width() const { return right - left; }
+    constexpr int Height() const { return bottom - top; }
+    constexpr bool IsEmpty() const { return right <= left || bottom <= top; }
+    // The point lies inside (right and bottom excluded).
+    constexpr bool Contains(QPoint p) const { return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom; }
+    // The point lies inside or on the right or bottom edge as well.
+    constexpr bool ContainsInclusive(QPoint p) const
+    {
+        return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom;
+    }
+    constexpr AbRect MovedTo(int x, int y) const { return {x, y, x + Width(), y + Height()}; }
+    constexpr bool operator==(const AbRect&) const = default;
+    QRect ToQRect() const { return QRect(left, top, Width(), Height()); }
+    static AbRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+    static constexpr AbRect FromSize(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
+};
+
+// One monitor: its full bounds and its work area (bounds less what other bars reserve).
+struct AppBarMonitor {
+    AbRect bounds;
+    AbRect workArea;
+};
+
+// What the desktop tells a registered bar.
+enum class AppBarNotice {
+    PosChanged = 1,     // another bar, or the screens, changed: the bar should re-check its place
+    FullScreenApp = 2,  // value: a full-screen window opened (true) or closed (false)
+    WindowArrange = 3,  // value: a window arrangement begins (true) or ends (false)
+};
+
+// Sizes the bar's rules take from the desktop's settings.
+struct AppBarMetrics {
+    int vScrollWidth = 17;   // width of a vertical scroll bar
+    int hScrollHeight = 17;  // height of a horizontal scroll bar
+    int smallIconHeight = 16;
+    int doubleClickWidth = 4;  // how far the pointer may move between the clicks of a double-click
+    int doubleClickHeight = 4;
+};
+
+// Edge values of the desktop side: 0 left, 1 top, 2 right, 3 bottom.
+class AppBarShell {
+public:
+    using NoticeHandler = std::function<void(AppBarNotice notice, bool value)>;
+
+    virtual ~AppBarShell() = default;
+
+    // ---- registration and space -------------------------------------------------------
+    // Registers the bar; notices go to the handler until Unregister. False when refused.
+    virtual bool Register(NoticeHandler handler) = 0;
+    virtual void Unregister() = 0;
+    // The rectangle proposed for the edge, narrowed by the space that bars registered (or
+    // mapped) before this one reserve on that edge of the same monitor.
+    virtual AbRect QueryPos(int edge, const AbRect& proposed) = 0;
+    // Reserves the rectangle's depth along the edge. False when nothing could be reserved
+    // (an edge shared with another monitor, no window manager): the bar is placed anyway.
+    virtual bool SetPos(int edge, const AbRect& rect) = 0;
+    // Reserves nothing any more.
+    virtual void Release() = 0;
+    // The bar was activated or moved; the desktop may restack bars.
+    virtual void Activate() {}
+    virtual void WindowPosChanged() {}
+    // The edge's auto-hide slot: whether this bar holds it, and taking or leaving it.
+    virtual bool IsAutoHideBar(int edge) = 0;
+    virtual bool SetAutoHideBar(int edge, bool on) = 0;
+
+    // ---- the desktop --------------------------------------------------------------------
+    // Never empty: with no screen at all, one 1024 x 768 monitor.
+    virtual std::vector<AppBarMonitor> Monitors() = 0;
+    virtual QPoint CursorPos() = 0;
+    virtual bool CtrlDown() = 0;
+    virtual bool PrimaryButtonDown() = 0;
+    // The window in front (the desktop's id of it), 0 when none.
+    virtual std::uint64_t ForegroundWindow() = 0;
+    // Milliseconds from a fixed point, never going back; 64 bits, so it never wraps.
+    virtual std::uint64_t TickCount() = 0;
+    virtual AppBarMetrics Metrics() { return {}; }
+    // The desktop shows window contents while they are dragged (and so animates slides).
+    virtual bool DragFullWindows() { return true; }
+};
+
+// The bar's own window.
+class AppBarForm {
+public:
+    using PostHandler = std::function<void(unsigned message, std::intptr_t wParam, std::intptr_t lParam)>;
+    using TimerHandler = std::function<void()>;
+
+    virtual ~AppBarForm() = default;
+
+    // The desktop's id of the window (0 before it has one).
+    virtual std::uint64_t WindowId() = 0;
+    // The outer rectangle, frame included.
+    virtual AbRect OuterRect() = 0;
+    // Moves and sizes the outer rectangle without restacking or activating the window.
+    virtual void MoveTo(const AbRect& rect) = 0;
+    virtual void Repaint() {}
+    virtual bool IsVisible() = 0;
+    // The window has the input focus.
+    virtual bool IsActive() = 0;
+    // The window under the pointer is this window or one of its children.
+    virtual bool CursorOverForm() = 0;
+    // A child control (not the free client area) lies under the pointer.
+    virtual bool ChildUnderCursor() { return false; }
+    // Docked: a dock window without decorations; floating: a normal decorated window.
+    // Asking for the style the window has changes nothing.
+    virtual void SetDockedStyle(bool docked) = 0;
+    // Only the decorations (during a drag, when the window type must wait for the drop).
+    virtual void SetDecorated(bool decorated) = 0;
+    // Whether the window has an entry in the task bar.
+    virtual void SetTaskIcon(bool shown) {}
+    // The window manager's above-others state, as the window manager reports it.
+    virtual bool IsTopmost() = 0;
+    virtual void SetTopmost(bool topmost) = 0;
+    // Below other windows (a docked bar that must not cover them), or not.
+    virtual void SetBelow(bool below) = 0;
+    // To the bottom of the stacking order (while a full-screen window is open).
+    virtual void ToBottom() = 0;
+    // Window opacity, 0 (clear) to 255 (opaque).
+    virtual void SetAlpha(int alpha) = 0;
+    // Queues a message; it reaches the post handler later on the same thread.
+    virtual void Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam) = 0;
+    void SetPostHandler(PostHandler handler) { postHandler_ = std::move(handler); }
+    // The repeating timer of the bar's own; interval in ms.
+    virtual void StartTimer(int intervalMs) = 0;
+    virtual void StopTimer() = 0;
+    virtual bool TimerActive() = 0;
+    void SetTimerHandler(TimerHandler handler) { timerHandler_ = std::move(handler); }
+    // Blocks the calling thread for a while (between the frames of a slide).
+    virtual void Wait(int ms) = 0;
+
+protected:
+    void Deliver(unsigned message, std::intptr_t wParam, std::intptr_t lParam)
+    {
+        if (postHandler_)
+            postHandler_(message, wParam, lParam);
+    }
+    void Tick()
+    {
+        if (timerHandler_)
+            timerHandler_();
+    }
+
+private:
+    PostHandler postHandler_;
+    TimerHandler timerHandler_;
+};
+
+// ---- pure rules shared by the desktops ------------------------------------------------------
+// Space another bar reserves: its edge and the rectangle it covers.
+struct AbReserved {
+    int edge = 0;
+    AbRect rect;
+};
+// The rectangle narrowed so that it leaves out the space others reserve over it: a left
+// reservation overlapping it moves its left side right of it, and so on. Reservations that
+// do not overlap the rectangle change nothing.
+AbRect AbClipByReserved(AbRect rect, const std::vector<AbReserved>& reserved);
+// The monitor sharing the most area with the rectangle; the first one when none does, -1
+// when there are none.
+int AbMonitorOfRect(const std::vector<AbRect>& monitors, const AbRect& rect);
+// Whether the monitor's side (edge 0..3) is an outer side of the desktop: no other monitor
+// adjoins it. Space can only be reserved on outer sides.
+bool AbEdgeIsOuter(const std::vector<AbRect>& monitors, int monitor, int edge);
+// The twelve values of a partial strut (left, right, top, bottom, then start and end of each,
+// ends inclusive) reserving rect at the edge, counted from the edges of a root window of the
+// given size. All zero for an edge outside 0..3 or an empty rectangle.
+std::vector<std::uint32_t> AbStrutPartial(int edge, const AbRect& rect, int rootWidth, int rootHeight);
+// The space a strut (4 values) or partial strut (12 values) reserves on a root window of the
+// given size, one entry per side it reserves; values beyond the root are cut to it, an end
+// before its start reserves nothing, any other length is ignored.
+std::vector<AbReserved> AbStrutReserved(const std::vector<std::uint32_t>& strut, int rootWidth, int rootHeight);

@@ -1,0 +1,224 @@
+#include "AppBarSim.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <chrono>
+
+AppBarSimShell::AppBarSimShell(std::vector<AbRect> monitors) : monitors_(std::move(monitors))
+{
+    if (monitors_.empty())
+        monitors_.push_back({0, 0, 1024, 768});
+}
+
+bool AppBarSimShell::Register(NoticeHandler handler)
+{
+    handler_ = std::move(handler);
+    registered_ = true;
+    for (Bar& b : bars_)
+        b.beforeOurs = true;
+    return true;
+}
+
+void AppBarSimShell::Unregister()
+{
+    registered_ = false;
+    handler_ = {};
+    ourEdge_ = -1;
+    ourRect_ = {};
+    autoHideEdge_ = -1;
+}
+
+std::vector<AbReserved> AppBarSimShell::Reserved(bool earlierOnly, bool includeOurs) const
+{
+    std::vector<AbReserved> out;
+    for (const Bar& b : bars_)
+        if (!earlierOnly || b.beforeOurs)
+            out.push_back({b.edge, b.rect});
+    if (includeOurs && ourEdge_ >= 0)
+        out.push_back({ourEdge_, ourRect_});
+    return out;
+}
+
+AbRect AppBarSimShell::QueryPos(int edge, const AbRect& proposed)
+{
+    if (!registered_)
+        return proposed;
+    return AbClipByReserved(proposed, Reserved(true, false));
+}
+
+bool AppBarSimShell::SetPos(int edge, const AbRect& rect)
+{
+    ++setPosCount_;
+    if (!registered_ || edge < 0 || edge > 3 || rect.IsEmpty()) {
+        Release();
+        return false;
+    }
+    // A side shared with another monitor cannot be reserved.
+    const int best = AbMonitorOfRect(monitors_, rect);
+    if (!AbEdgeIsOuter(monitors_, best, edge)) {
+        Release();
+        return false;
+    }
+    ourEdge_ = edge;
+    ourRect_ = rect;
+    return true;
+}
+
+void AppBarSimShell::Release()
+{
+    ourEdge_ = -1;
+    ourRect_ = {};
+}
+
+bool AppBarSimShell::SetAutoHideBar(int edge, bool on)
+{
+    if (on) {
+        if (autoHideEdge_ >= 0 && autoHideEdge_ != edge)
+            return false;
+        autoHideEdge_ = edge;
+    } else if (autoHideEdge_ == edge) {
+        autoHideEdge_ = -1;
+    }
+    return true;
+}
+
+AbRect AppBarSimShell::WorkArea(int monitor)
+{
+    if (monitor < 0 || monitor >= int(monitors_.size()))
+        return {};
+    return AbClipByReserved(monitors_[size_t(monitor)], Reserved(false, true));
+}
+
+std::vector<AppBarMonitor> AppBarSimShell::Monitors()
+{
+    std::vector<AppBarMonitor> out;
+    for (size_t i = 0; i < monitors_.size(); ++i)
+        out.push_back({monitors_[i], WorkArea(int(i))});
+    return out;
+}
+
+int AppBarSimShell::AddBar(int edge, const AbRect& rect)
+{
+    bars_.push_back({nextId_, edge, rect, !registered_});
+    Notify(AppBarNotice::PosChanged, true);
+    return nextId_++;
+}
+
+void AppBarSimShell::MoveBar(int id, const AbRect& rect)
+{
+    for (Bar& b : bars_)
+        if (b.id == id)
+            b.rect = rect;
+    Notify(AppBarNotice::PosChanged, true);
+}
+
+void AppBarSimShell::RemoveBar(int id)
+{
+    std::erase_if(bars_, [id](const Bar& b) { return b.id == id; });
+    Notify(AppBarNotice::PosChanged, true);
+}
+
+void AppBarSimShell::SetMonitors(std::vector<AbRect> monitors)
+{
+    monitors_ = std::move(monitors);
+    if (monitors_.empty())
+        monitors_.push_back({0, 0, 1024, 768});
+    Notify(AppBarNotice::PosChanged, true);
+}
+
+void AppBarSimShell::SetFullScreenApp(bool open)
+{
+    Notify(AppBarNotice::FullScreenApp, open);
+}
+
+void AppBarSimShell::Notify(AppBarNotice notice, bool value)
+{
+    if (registered_ && handler_)
+        handler_(notice, value);
+}
+
+// ---- form ----------------------------------------------------------------------------------
+
+AppBarSimForm::AppBarSimForm(AppBarSimShell& shell, const AbRect& rect, std::uint64_t id)
+    : shell_(shell), rect_(rect), id_(id)
+{}
+
+void AppBarSimForm::MoveTo(const AbRect& rect)
+{
+    rect_ = rect;
+    moves_.push_back(rect);
+}
+
+bool AppBarSimForm::CursorOverForm()
+{
+    if (cursorOver_ >= 0)
+        return cursorOver_ != 0;
+    return visible_ && rect_.Contains(shell_.CursorPos());
+}
+
+void AppBarSimForm::Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam)
+{
+    queue_.push_back({message, wParam, lParam});
+}
+
+void AppBarSimForm::StartTimer(int intervalMs)
+{
+    timerActive_ = true;
+    timerInterval_ = intervalMs;
+}
+
+int AppBarSimForm::pump()
+{
+    int n = 0;
+    // Bounded: a message that keeps posting itself cannot hang a test.
+    while (!queue_.empty() && n < 10000) {
+        const Posted p = queue_.front();
+        queue_.pop_front();
+        Deliver(p.msg, p.w, p.l);
+        ++n;
+    }
+    return n;
+}
+
+void AppBarSimForm::tick()
+{
+    if (timerActive_)
+        Tick();
+}
+
+// ---- null shell ------------------------------------------------------------------------------
+
+std::vector<AppBarMonitor> AppBarNullShell::Monitors()
+{
+    std::vector<AppBarMonitor> out;
+    for (QScreen* s : QGuiApplication::screens())
+        out.push_back({AbRect::FromQRect(s->geometry()), AbRect::FromQRect(s->availableGeometry())});
+    if (out.empty())
+        out.push_back({{0, 0, 1024, 768}, {0, 0, 1024, 768}});
+    return out;
+}
+
+QPoint AppBarNullShell::CursorPos()
+{
+    return QCursor::pos();
+}
+
+bool AppBarNullShell::CtrlDown()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool AppBarNullShell::PrimaryButtonDown()
+{
+    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+std::uint64_t AppBarNullShell::TickCount()
+{
+    return std::uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}

@@ -1,0 +1,180 @@
+#pragma once
+// A simulated desktop for the docking logic: monitors, other bars registered before or
+// after ours, a pointer, keys, a fake millisecond clock and a window whose posted messages
+// wait in a queue until pump(). Nothing here touches a real display.
+
+#include "AppBarShell.h"
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+class AppBarSimShell : public AppBarShell {
+public:
+    explicit AppBarSimShell(std::vector<AbRect> monitors = {AbRect{0, 0, 1024, 768}});
+
+    // ---- AppBarShell ----
+    bool Register(NoticeHandler handler) override;
+    void Unregister() override;
+    AbRect QueryPos(int edge, const AbRect& proposed) override;
+    bool SetPos(int edge, const AbRect& rect) override;
+    void Release() override;
+    bool IsAutoHideBar(int edge) override { return autoHideEdge_ == edge; }
+    bool SetAutoHideBar(int edge, bool on) override;
+    std::vector<AppBarMonitor> Monitors() override;
+    QPoint CursorPos() override { return cursor_; }
+    bool CtrlDown() override { return ctrl_; }
+    bool PrimaryButtonDown() override { return button_; }
+    std::uint64_t ForegroundWindow() override { return foreground_; }
+    std::uint64_t TickCount() override { return now_; }
+    AppBarMetrics Metrics() override { return metrics_; }
+    bool DragFullWindows() override { return dragFullWindows_; }
+
+    // ---- what tests set ----
+    // Another bar reserving rect at edge; returns its id. Bars added before ours registered
+    // come ahead of it, later ones behind.
+    int AddBar(int edge, const AbRect& rect);
+    void MoveBar(int id, const AbRect& rect);
+    void RemoveBar(int id);
+    void SetMonitors(std::vector<AbRect> monitors);
+    void SetFullScreenApp(bool open);
+    void SetCursor(QPoint p) { cursor_ = p; }
+    void SetCtrl(bool down) { ctrl_ = down; }
+    void SetButton(bool down) { button_ = down; }
+    void SetForeground(std::uint64_t window) { foreground_ = window; }
+    void SetNow(std::uint64_t ms) { now_ = ms; }
+    void Advance(std::uint64_t ms) { now_ += ms; }
+    void SetDragFullWindows(bool on) { dragFullWindows_ = on; }
+    void SetMetrics(const AppBarMetrics& m) { metrics_ = m; }
+
+    // ---- what tests read ----
+    bool Registered() const { return registered_; }
+    // Our reservation: edge -1 when none.
+    int ReservedEdge() const { return ourEdge_; }
+    AbRect ReservedRect() const { return ourRect_; }
+    int SetPosCount() const { return setPosCount_; }
+    AbRect WorkArea(int monitor);
+
+private:
+    struct Bar {
+        int id;
+        int edge;
+        AbRect rect;
+        bool beforeOurs;
+    };
+    void Notify(AppBarNotice notice, bool value);
+    std::vector<AbReserved> Reserved(bool earlierOnly, bool includeOurs) const;
+
+    std::vector<AbRect> monitors_;
+    std::vector<Bar> bars_;
+    NoticeHandler handler_;
+    bool registered_ = false;
+    int nextId_ = 1;
+    int ourEdge_ = -1;
+    AbRect ourRect_;
+    int setPosCount_ = 0;
+    int autoHideEdge_ = -1;
+    QPoint cursor_;
+    bool ctrl_ = false;
+    bool button_ = false;
+    std::uint64_t foreground_ = 0;
+    std::uint64_t now_ = 1000;
+    bool dragFullWindows_ = true;
+    AppBarMetrics metrics_;
+};
+
+class AppBarSimForm : public AppBarForm {
+public:
+    AppBarSimForm(AppBarSimShell& shell, const AbRect& rect, std::uint64_t id = 42);
+
+    std::uint64_t WindowId() override { return id_; }
+    AbRect OuterRect() override { return rect_; }
+    void MoveTo(const AbRect& rect) override;
+    void Repaint() override { ++repaints_; }
+    bool IsVisible() override { return visible_; }
+    bool IsActive() override { return active_; }
+    bool CursorOverForm() override;
+    bool ChildUnderCursor() override { return childUnderCursor_; }
+    void SetDockedStyle(bool docked) override
+    {
+        docked_ = docked;
+        decorated_ = !docked;
+    }
+    void SetDecorated(bool decorated) override { decorated_ = decorated; }
+    bool IsTopmost() override { return topmost_; }
+    void SetTopmost(bool topmost) override { topmost_ = topmost; }
+    void SetBelow(bool below) override { below_ = below; }
+    void ToBottom() override { ++toBottom_; }
+    void SetAlpha(int alpha) override { alphas_.push_back(alpha); }
+    void Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
+    void StartTimer(int intervalMs) override;
+    void StopTimer() override { timerActive_ = false; }
+    bool TimerActive() override { return timerActive_; }
+    void Wait(int ms) override { shell_.Advance(std::uint64_t(ms > 0 ? ms : 0)); }
+
+    // ---- tests ----
+    // Delivers queued messages (and those they post) until none is left; returns how many.
+    int pump();
+    // One tick of the timer when it runs.
+    void tick();
+    void SetVisible(bool v) { visible_ = v; }
+    void SetActive(bool a) { active_ = a; }
+    void SetChildUnderCursor(bool c) { childUnderCursor_ = c; }
+    // Overrides whether the pointer counts as over the form (else: inside its rectangle).
+    void SetCursorOver(int over) { cursorOver_ = over; }
+    void SetRect(const AbRect& r) { rect_ = r; }
+    bool Docked() const { return docked_; }
+    bool Decorated() const { return decorated_; }
+    bool Below() const { return below_; }
+    int ToBottomCount() const { return toBottom_; }
+    int Alpha() const { return alphas_.empty() ? 255 : alphas_.back(); }
+    const std::vector<int>& Alphas() const { return alphas_; }
+    const std::vector<AbRect>& Moves() const { return moves_; }
+    void ClearMoves() { moves_.clear(); }
+    int TimerInterval() const { return timerInterval_; }
+    size_t Pending() const { return queue_.size(); }
+
+private:
+    struct Posted {
+        unsigned msg;
+        std::intptr_t w;
+        std::intptr_t l;
+    };
+    AppBarSimShell& shell_;
+    AbRect rect_;
+    std::uint64_t id_;
+    bool visible_ = true;
+    bool active_ = false;
+    bool childUnderCursor_ = false;
+    int cursorOver_ = -1;
+    bool docked_ = false;
+    bool decorated_ = true;
+    bool topmost_ = false;
+    bool below_ = false;
+    int toBottom_ = 0;
+    int repaints_ = 0;
+    std::vector<int> alphas_;
+    std::vector<AbRect> moves_;
+    std::deque<Posted> queue_;
+    bool timerActive_ = false;
+    int timerInterval_ = 0;
+};
+
+// A desktop where no bar can reserve space (no window manager that honours it): bars are
+// placed and nothing is reserved. Monitors and the pointer come from Qt.
+class AppBarNullShell : public AppBarShell {
+public:
+    bool Register(NoticeHandler) override { return true; }
+    void Unregister() override {}
+    AbRect QueryPos(int, const AbRect& proposed) override { return proposed; }
+    bool SetPos(int, const AbRect&) override { return false; }
+    void Release() override {}
+    bool IsAutoHideBar(int) override { return false; }
+    bool SetAutoHideBar(int, bool) override { return false; }
+    std::vector<AppBarMonitor> Monitors() override;
+    QPoint CursorPos() override;
+    bool CtrlDown() override;
+    bool PrimaryButtonDown() override;
+    std::uint64_t ForegroundWindow() override { return 0; }
+    std::uint64_t TickCount() override;
+};

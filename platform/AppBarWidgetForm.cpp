@@ -1,0 +1,161 @@
+#include "AppBarWidgetForm.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QThread>
+#include <QWindow>
+
+#include <algorithm>
+
+AppBarWidgetForm::AppBarWidgetForm(QWidget* widget) : widget_(widget)
+{
+    QObject::connect(&timer_, &QTimer::timeout, &context_, [this] { Tick(); });
+}
+
+AppBarWidgetForm::~AppBarWidgetForm() = default;
+
+qreal AppBarWidgetForm::Ratio() const
+{
+    return widget_ ? widget_->devicePixelRatioF() : 1.0;
+}
+
+std::uint64_t AppBarWidgetForm::WindowId()
+{
+    return widget_ ? std::uint64_t(widget_->winId()) : 0;
+}
+
+AbRect AppBarWidgetForm::OuterRect()
+{
+    if (!widget_)
+        return {};
+    const QRect r = widget_->frameGeometry();
+    const qreal k = Ratio();
+    return AbRect::FromSize(qRound(r.x() * k), qRound(r.y() * k), qRound(r.width() * k), qRound(r.height() * k));
+}
+
+void AppBarWidgetForm::MoveTo(const AbRect& rect)
+{
+    if (!widget_ || rect.IsEmpty())
+        return;
+    const qreal k = Ratio();
+    const QRect frame = widget_->frameGeometry();
+    const QRect client = widget_->geometry();
+    // The frame the window manager adds stays around the new client rectangle.
+    const int l = client.left() - frame.left();
+    const int t = client.top() - frame.top();
+    const int r = frame.right() - client.right();
+    const int b = frame.bottom() - client.bottom();
+    const QRect outer(qRound(rect.left / k), qRound(rect.top / k), qRound(rect.Width() / k), qRound(rect.Height() / k));
+    widget_->setGeometry(outer.adjusted(l, t, -r, -b));
+}
+
+void AppBarWidgetForm::Repaint()
+{
+    if (widget_ && widget_->isVisible())
+        widget_->repaint();
+}
+
+bool AppBarWidgetForm::IsVisible()
+{
+    return widget_ && widget_->isVisible();
+}
+
+bool AppBarWidgetForm::IsActive()
+{
+    return widget_ && widget_->isActiveWindow();
+}
+
+bool AppBarWidgetForm::CursorOverForm()
+{
+    if (!widget_ || !widget_->isVisible())
+        return false;
+    QWidget* at = QApplication::widgetAt(QCursor::pos());
+    return at && at->window() == widget_;
+}
+
+bool AppBarWidgetForm::ChildUnderCursor()
+{
+    if (!widget_)
+        return false;
+    QWidget* at = QApplication::widgetAt(QCursor::pos());
+    // A control that takes input (not a panel or label of the free client area).
+    return at && at != widget_ && at->window() == widget_ && at->focusPolicy() != Qt::NoFocus;
+}
+
+void AppBarWidgetForm::SetDockedStyle(bool docked)
+{
+    docked_ = docked;
+}
+
+void AppBarWidgetForm::SetDecorated(bool decorated)
+{
+    if (!widget_)
+        return;
+    widget_->winId();
+    if (QWindow* w = widget_->windowHandle())
+        w->setFlag(Qt::FramelessWindowHint, !decorated);
+}
+
+bool AppBarWidgetForm::IsTopmost()
+{
+    QWindow* w = widget_ ? widget_->windowHandle() : nullptr;
+    return w && w->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void AppBarWidgetForm::SetTopmost(bool topmost)
+{
+    if (!widget_)
+        return;
+    widget_->winId();
+    if (QWindow* w = widget_->windowHandle())
+        w->setFlag(Qt::WindowStaysOnTopHint, topmost);
+}
+
+void AppBarWidgetForm::SetBelow(bool below)
+{
+    if (!widget_)
+        return;
+    widget_->winId();
+    if (QWindow* w = widget_->windowHandle())
+        w->setFlag(Qt::WindowStaysOnBottomHint, below);
+}
+
+void AppBarWidgetForm::ToBottom()
+{
+    if (widget_)
+        widget_->lower();
+}
+
+void AppBarWidgetForm::SetAlpha(int alpha)
+{
+    alpha_ = std::clamp(alpha, 0, 255);
+    if (widget_)
+        widget_->setWindowOpacity(alpha_ / 255.0);
+}
+
+void AppBarWidgetForm::Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam)
+{
+    QMetaObject::invokeMethod(
+        &context_, [this, message, wParam, lParam] { Deliver(message, wParam, lParam); }, Qt::QueuedConnection);
+}
+
+void AppBarWidgetForm::StartTimer(int intervalMs)
+{
+    timer_.start(std::max(intervalMs, 1));
+}
+
+void AppBarWidgetForm::StopTimer()
+{
+    timer_.stop();
+}
+
+bool AppBarWidgetForm::TimerActive()
+{
+    return timer_.isActive();
+}
+
+void AppBarWidgetForm::Wait(int ms)
+{
+    if (ms > 0)
+        QThread::msleep(static_cast<unsigned long>(ms));
+}

@@ -1,0 +1,439 @@
+#include "AppBarX11.h"
+
+#include "Ztutils_win_x11.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr unsigned kCtrlMask = 0x4;
+constexpr unsigned kButton1Mask = 0x100;
+// Qt's window-type property of a QWindow (a dock is 0x4): Qt writes it with the window type
+// whenever it rewrites the type, so its own flag changes keep the window a dock.
+constexpr const char* kQtWmWindowType = "_q_xcb_wm_window_type";
+constexpr int kQtDockType = 0x4;
+
+std::uint32_t Id(AppBarForm& form)
+{
+    return static_cast<std::uint32_t>(form.WindowId());
+}
+
+}  // namespace
+
+// ---- form ------------------------------------------------------------------------------------
+
+AppBarX11Form::AppBarX11Form(QWidget* widget) : AppBarWidgetForm(widget) {}
+
+std::array<int, 4> AppBarX11Form::FloatingExtents()
+{
+    // The frame of a floating window, from the window manager when it has told us; kept, so
+    // that a window just undocked (whose frame is not reported yet) lands where it should.
+    if (!docked_ && widget_ && widget_->isVisible()) {
+        const auto e = ZtX11FrameExtents(Id(*this));
+        if (e[0] || e[1] || e[2] || e[3])
+            lastExtents_ = e;
+    }
+    return lastExtents_;
+}
+
+AbRect AppBarX11Form::OuterRect()
+{
+    if (!widget_)
+        return {};
+    if (!ZtX11Available())
+        return AppBarWidgetForm::OuterRect();
+    // Qt's own record of the client rectangle follows our requests at once (the server's may
+    // lag behind while the window manager re-maps the window); a docked window has no frame.
+    const QRect c = widget_->geometry();
+    const qreal k = Ratio();
+    AbRect r = AbRect::FromSize(qRound(c.x() * k), qRound(c.y() * k), qRound(c.width() * k), qRound(c.height() * k));
+    if (!docked_) {
+        const auto e = FloatingExtents();
+        r = {r.left - e[0], r.top - e[2], r.right + e[1], r.bottom + e[3]};
+    }
+    return r;
+}
+
+void AppBarX11Form::MoveTo(const AbRect& rect)
+{
+    if (!widget_ || rect.IsEmpty())
+        return;
+    if (!ZtX11Available()) {
+        AppBarWidgetForm::MoveTo(rect);
+        return;
+    }
+    const auto e = docked_ ? std::array<int, 4>{0, 0, 0, 0} : FloatingExtents();
+    const qreal k = Ratio();
+    const QRect client(qRound((rect.left + e[0]) / k), qRound((rect.top + e[2]) / k),
+                       qRound(std::max(rect.Width() - e[0] - e[1], 1) / k),
+                       qRound(std::max(rect.Height() - e[2] - e[3], 1) / k));
+    widget_->setGeometry(client);
+    ZtX11Flush();
+}
+
+void AppBarX11Form::Repaint()
+{
+    AppBarWidgetForm::Repaint();
+    ZtX11Flush();
+}
+
+void AppBarX11Form::SetDockedStyle(bool docked)
+{
+    if (!widget_ || !ZtX11Available()) {
+        AppBarWidgetForm::SetDockedStyle(docked);
+        return;
+    }
+    if (styled_ && docked == docked_)
+        return;
+    styled_ = true;
+    docked_ = docked;
+    const std::uint32_t id = Id(*this);
+    QWindow* window = widget_->windowHandle();
+    if (!window)
+        return;
+    window->setProperty(kQtWmWindowType, docked ? kQtDockType : 0);
+    const bool mapped = ZtX11IsMapped(id);
+    // The window manager drops the states of a window it withdraws: keep them to ask again.
+    std::vector<std::uint32_t> states;
+    ZtX11GetProperty32(id, ZtX11Atom("_NET_WM_STATE"), ZtX11Atom("ATOM"), states);
+    if (mapped)
+        ZtX11MapWindow(id, false);
+    const std::uint32_t type = ZtX11Atom("_NET_WM_WINDOW_TYPE");
+    const std::uint32_t value = ZtX11Atom(docked ? "_NET_WM_WINDOW_TYPE_DOCK" : "_NET_WM_WINDOW_TYPE_NORMAL");
+    ZtX11SetProperty32(id, type, ZtX11Atom("ATOM"), {value});
+    window->setFlag(Qt::FramelessWindowHint, docked);
+    // Qt may have rewritten the type with the flags; ours is the one that counts.
+    ZtX11SetProperty32(id, type, ZtX11Atom("ATOM"), {value});
+    widget_->setWindowOpacity(alpha_ / 255.0);
+    if (!mapped) {
+        SetTopmost(topmostWanted_);
+        ZtX11Flush();
+        return;
+    }
+    ZtX11MapWindow(id, true);
+    ZtX11Flush();
+    restorePending_ = true;
+    RestoreStatesWhenMapped(std::move(states), 50);
+}
+
+void AppBarX11Form::RestoreStatesWhenMapped(std::vector<std::uint32_t> states, int triesLeft)
+{
+    // Once the window manager has mapped the window again, it takes state requests again.
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(20, widget_, [this, alive, states = std::move(states), triesLeft]() mutable {
+        if (alive.expired() || !widget_)
+            return;
+        const std::uint32_t id = Id(*this);
+        if (!ZtX11IsMapped(id) && triesLeft > 0) {
+            RestoreStatesWhenMapped(std::move(states), triesLeft - 1);
+            return;
+        }
+        restorePending_ = false;
+        const std::uint32_t above = ZtX11Atom("_NET_WM_STATE_ABOVE");
+        const std::uint32_t below = ZtX11Atom("_NET_WM_STATE_BELOW");
+        const std::uint32_t hidden = ZtX11Atom("_NET_WM_STATE_HIDDEN");
+        const std::uint32_t focused = ZtX11Atom("_NET_WM_STATE_FOCUSED");
+        for (std::uint32_t s : states)
+            if (s != above && s != below && s != hidden && s != focused)
+                ZtX11SetWmState(id, s, true);
+        SetTopmost(topmostWanted_);
+    });
+}
+
+void AppBarX11Form::SetTaskIcon(bool shown)
+{
+    ZtX11SetWmState(Id(*this), ZtX11Atom("_NET_WM_STATE_SKIP_TASKBAR"), !shown);
+    ZtX11Flush();
+}
+
+bool AppBarX11Form::IsTopmost()
+{
+    if (!ZtX11Available())
+        return AppBarWidgetForm::IsTopmost();
+    // While the window is being re-mapped the window manager has dropped its states: what
+    // counts is what will be asked for again.
+    if (restorePending_)
+        return topmostWanted_;
+    return ZtX11HasWmState(Id(*this), ZtX11Atom("_NET_WM_STATE_ABOVE"));
+}
+
+void AppBarX11Form::SetTopmost(bool topmost)
+{
+    topmostWanted_ = topmost;
+    if (!ZtX11Available()) {
+        AppBarWidgetForm::SetTopmost(topmost);
+        return;
+    }
+    const std::uint32_t id = Id(*this);
+    ZtX11SetWmState(id, ZtX11Atom("_NET_WM_STATE_ABOVE"), topmost);
+    ZtX11SetWmState(id, ZtX11Atom("_NET_WM_STATE_BELOW"), !topmost && docked_);
+    ZtX11Flush();
+}
+
+void AppBarX11Form::SetBelow(bool below)
+{
+    if (!ZtX11Available()) {
+        AppBarWidgetForm::SetBelow(below);
+        return;
+    }
+    ZtX11SetWmState(Id(*this), ZtX11Atom("_NET_WM_STATE_BELOW"), below);
+    ZtX11Flush();
+}
+
+// ---- shell -----------------------------------------------------------------------------------
+
+AppBarX11Shell::AppBarX11Shell(AppBarForm& form, QObject* parent) : QObject(parent), form_(form) {}
+
+AppBarX11Shell::~AppBarX11Shell()
+{
+    Unregister();
+}
+
+bool AppBarX11Shell::Register(NoticeHandler handler)
+{
+    handler_ = std::move(handler);
+    registered_ = true;
+    if (ZtX11Available()) {
+        watch_ = std::make_unique<ZtX11EventWatch>();
+        connect(watch_.get(), &ZtX11EventWatch::PropertyChanged, this, [this] { ScheduleRecheck(); });
+        connect(watch_.get(), &ZtX11EventWatch::GeometryChanged, this, [this] { ScheduleRecheck(); });
+        connect(watch_.get(), &ZtX11EventWatch::WindowGone, this, [this] { ScheduleRecheck(); });
+        watch_->Watch(ZtX11Root());
+        WatchClients();
+    }
+    const auto screensChanged = [this] { ScheduleRecheck(); };
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, screensChanged);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, screensChanged);
+    lastOthers_ = OthersReserved(false);
+    lastMonitors_ = MonitorBounds();
+    return true;
+}
+
+void AppBarX11Shell::Unregister()
+{
+    if (!registered_)
+        return;
+    Release();
+    registered_ = false;
+    handler_ = {};
+    watch_.reset();
+    disconnect(qGuiApp, nullptr, this, nullptr);
+}
+
+void AppBarX11Shell::WatchClients()
+{
+    if (!watch_)
+        return;
+    std::vector<std::uint32_t> clients;
+    ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_CLIENT_LIST"), ZtX11Atom("WINDOW"), clients);
+    for (std::uint32_t c : clients)
+        watch_->Watch(c);
+}
+
+std::vector<AbRect> AppBarX11Shell::MonitorBounds()
+{
+    std::vector<AbRect> out;
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        const qreal k = s->devicePixelRatio();
+        out.push_back(
+            AbRect::FromSize(qRound(g.x() * k), qRound(g.y() * k), qRound(g.width() * k), qRound(g.height() * k)));
+    }
+    if (out.empty())
+        out.push_back({0, 0, 1024, 768});
+    return out;
+}
+
+std::vector<AbReserved> AppBarX11Shell::OthersReserved(bool earlierOnly)
+{
+    // Without a watch nothing says when the struts change: read them every time.
+    if (!watch_ || !watch_->IsOpen())
+        return ReadOthersReserved(earlierOnly);
+    if (!cacheValid_) {
+        cacheAll_ = ReadOthersReserved(false);
+        cacheEarlier_ = ReadOthersReserved(true);
+        cacheValid_ = true;
+    }
+    return earlierOnly ? cacheEarlier_ : cacheAll_;
+}
+
+std::vector<AbReserved> AppBarX11Shell::ReadOthersReserved(bool earlierOnly)
+{
+    std::vector<AbReserved> out;
+    if (!ZtX11Available())
+        return out;
+    std::vector<std::uint32_t> clients;
+    ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_CLIENT_LIST"), ZtX11Atom("WINDOW"), clients);
+    const std::uint32_t ours = Id(form_);
+    const QSize root = ZtX11RootSize();
+    const std::uint32_t partial = ZtX11Atom("_NET_WM_STRUT_PARTIAL");
+    const std::uint32_t plain = ZtX11Atom("_NET_WM_STRUT");
+    const std::uint32_t cardinal = ZtX11Atom("CARDINAL");
+    for (std::uint32_t c : clients) {
+        if (c == ours) {
+            if (earlierOnly)
+                break;
+            continue;
+        }
+        // A window that vanished, or a strut of the wrong format, reserves nothing.
+        std::vector<std::uint32_t> strut;
+        if (!ZtX11GetProperty32(c, partial, cardinal, strut) || strut.size() != 12)
+            if (!ZtX11GetProperty32(c, plain, cardinal, strut) || strut.size() != 4)
+                continue;
+        for (const AbReserved& r : AbStrutReserved(strut, root.width(), root.height()))
+            out.push_back(r);
+    }
+    return out;
+}
+
+AbRect AppBarX11Shell::QueryPos(int, const AbRect& proposed)
+{
+    return AbClipByReserved(proposed, OthersReserved(true));
+}
+
+bool AppBarX11Shell::SetPos(int edge, const AbRect& rect)
+{
+    const std::vector<AbRect> monitors = MonitorBounds();
+    if (!registered_ || !ZtX11Available() || rect.IsEmpty() ||
+        !AbEdgeIsOuter(monitors, AbMonitorOfRect(monitors, rect), edge)) {
+        // A side between two monitors cannot be reserved with a strut from the root's edges.
+        Release();
+        return false;
+    }
+    const QSize root = ZtX11RootSize();
+    const std::vector<std::uint32_t> strut = AbStrutPartial(edge, rect, root.width(), root.height());
+    const std::uint32_t id = Id(form_);
+    const std::uint32_t cardinal = ZtX11Atom("CARDINAL");
+    ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT_PARTIAL"), cardinal, strut);
+    ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT"), cardinal, {strut[0], strut[1], strut[2], strut[3]});
+    ZtX11Flush();
+    ourEdge_ = edge;
+    ourRect_ = rect;
+    return true;
+}
+
+void AppBarX11Shell::Release()
+{
+    if (ZtX11Available() && ourEdge_ >= 0) {
+        const std::uint32_t id = Id(form_);
+        ZtX11DeleteProperty(id, ZtX11Atom("_NET_WM_STRUT_PARTIAL"));
+        ZtX11DeleteProperty(id, ZtX11Atom("_NET_WM_STRUT"));
+        ZtX11Flush();
+    }
+    ourEdge_ = -1;
+    ourRect_ = {};
+}
+
+bool AppBarX11Shell::SetAutoHideBar(int edge, bool on)
+{
+    if (on)
+        autoHideEdge_ = edge;
+    else if (autoHideEdge_ == edge)
+        autoHideEdge_ = -1;
+    return true;
+}
+
+std::vector<AppBarMonitor> AppBarX11Shell::Monitors()
+{
+    std::vector<AbReserved> reserved = OthersReserved(false);
+    if (ourEdge_ >= 0)
+        reserved.push_back({ourEdge_, ourRect_});
+    std::vector<AppBarMonitor> out;
+    for (const AbRect& b : MonitorBounds())
+        out.push_back({b, AbClipByReserved(b, reserved)});
+    return out;
+}
+
+QPoint AppBarX11Shell::CursorPos()
+{
+    QPoint p;
+    unsigned mask = 0;
+    if (ZtX11QueryPointer(p, mask))
+        return p;
+    return QCursor::pos();
+}
+
+bool AppBarX11Shell::CtrlDown()
+{
+    QPoint p;
+    unsigned mask = 0;
+    if (ZtX11QueryPointer(p, mask))
+        return (mask & kCtrlMask) != 0;
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool AppBarX11Shell::PrimaryButtonDown()
+{
+    QPoint p;
+    unsigned mask = 0;
+    if (ZtX11QueryPointer(p, mask))
+        return (mask & kButton1Mask) != 0;
+    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+std::uint64_t AppBarX11Shell::ForegroundWindow()
+{
+    std::vector<std::uint32_t> active;
+    if (ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_ACTIVE_WINDOW"), ZtX11Atom("WINDOW"), active) &&
+        !active.empty())
+        return active[0];
+    return 0;
+}
+
+std::uint64_t AppBarX11Shell::TickCount()
+{
+    return std::uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+void AppBarX11Shell::ScheduleRecheck()
+{
+    cacheValid_ = false;
+    // A burst of X events is checked once.
+    if (recheckPending_)
+        return;
+    recheckPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        recheckPending_ = false;
+        Recheck();
+    });
+}
+
+void AppBarX11Shell::Recheck()
+{
+    if (!registered_)
+        return;
+    WatchClients();
+    cacheValid_ = false;
+    std::vector<AbReserved> others = OthersReserved(false);
+    std::vector<AbRect> monitors = MonitorBounds();
+    const auto same = [](const std::vector<AbReserved>& a, const std::vector<AbReserved>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].edge != b[i].edge || !(a[i].rect == b[i].rect))
+                return false;
+        return true;
+    };
+    const bool changed = !same(others, lastOthers_) || monitors != lastMonitors_;
+    lastOthers_ = std::move(others);
+    lastMonitors_ = std::move(monitors);
+    // Full screen: the same foreground query and decision as the full-screen test.
+    ZtForegroundWindowInfo info;
+    const bool fullScreen = ZtX11ForegroundWindow(info) && ZtIsFullScreenDecision(info);
+    const bool fullScreenChanged = fullScreen != fullScreen_;
+    fullScreen_ = fullScreen;
+    NoticeHandler handler = handler_;
+    if (changed && handler)
+        handler(AppBarNotice::PosChanged, true);
+    if (fullScreenChanged && handler)
+        handler(AppBarNotice::FullScreenApp, fullScreen);
+}

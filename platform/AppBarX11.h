@@ -1,0 +1,97 @@
+#pragma once
+// The docking bar on an X11 desktop with an EWMH window manager. The form is a dock window
+// without decorations while docked; space is reserved with _NET_WM_STRUT_PARTIAL (and
+// _NET_WM_STRUT) and released by deleting both; the room left by others is the monitor less
+// the struts of clients mapped before ours (never _NET_WORKAREA, which holds our own strut).
+// Every X request goes through the program's one X11 home.
+
+#include "AppBarWidgetForm.h"
+
+#include <QObject>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class ZtX11EventWatch;
+
+class AppBarX11Form : public AppBarWidgetForm {
+public:
+    explicit AppBarX11Form(QWidget* widget);
+
+    AbRect OuterRect() override;
+    void MoveTo(const AbRect& rect) override;
+    void Repaint() override;
+    // Changing the window type needs the window withdrawn and mapped again; the widget sees
+    // no hide or show, and opacity and states are applied again.
+    void SetDockedStyle(bool docked) override;
+    void SetTaskIcon(bool shown) override;
+    // Read back from the window manager's _NET_WM_STATE.
+    bool IsTopmost() override;
+    // A docked window that must not be on top is kept below others (window managers stack
+    // docks above normal windows).
+    void SetTopmost(bool topmost) override;
+    void SetBelow(bool below) override;
+
+private:
+    std::array<int, 4> FloatingExtents();
+    void RestoreStatesWhenMapped(std::vector<std::uint32_t> states, int triesLeft);
+    // Expires with the form, so a late retry never touches a form that is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::array<int, 4> lastExtents_{0, 0, 0, 0};
+    bool styled_ = false;
+    bool restorePending_ = false;
+    bool topmostWanted_ = true;
+};
+
+class AppBarX11Shell : public QObject, public AppBarShell {
+    Q_OBJECT
+public:
+    // The form is not owned.
+    explicit AppBarX11Shell(AppBarForm& form, QObject* parent = nullptr);
+    ~AppBarX11Shell() override;
+
+    bool Register(NoticeHandler handler) override;
+    void Unregister() override;
+    AbRect QueryPos(int edge, const AbRect& proposed) override;
+    bool SetPos(int edge, const AbRect& rect) override;
+    void Release() override;
+    bool IsAutoHideBar(int edge) override { return autoHideEdge_ == edge; }
+    bool SetAutoHideBar(int edge, bool on) override;
+    std::vector<AppBarMonitor> Monitors() override;
+    QPoint CursorPos() override;
+    bool CtrlDown() override;
+    bool PrimaryButtonDown() override;
+    std::uint64_t ForegroundWindow() override;
+    std::uint64_t TickCount() override;
+    bool DragFullWindows() override { return dragFullWindows_; }
+    void SetDragFullWindows(bool on) { dragFullWindows_ = on; }
+
+    // The space others reserve: all clients but ours, or only those mapped before ours.
+    std::vector<AbReserved> OthersReserved(bool earlierOnly);
+    // Checks at once whether others' space, the screens or the full-screen state changed.
+    void Recheck();
+
+private:
+    void ScheduleRecheck();
+    std::vector<AbReserved> ReadOthersReserved(bool earlierOnly);
+    void WatchClients();
+    std::vector<AbRect> MonitorBounds();
+
+    AppBarForm& form_;
+    NoticeHandler handler_;
+    std::unique_ptr<ZtX11EventWatch> watch_;
+    bool registered_ = false;
+    bool recheckPending_ = false;
+    int autoHideEdge_ = -1;
+    int ourEdge_ = -1;
+    AbRect ourRect_;
+    bool dragFullWindows_ = true;
+    bool fullScreen_ = false;
+    std::vector<AbReserved> lastOthers_;
+    // Others' space, read again only after the X server reported a change.
+    bool cacheValid_ = false;
+    std::vector<AbReserved> cacheAll_;
+    std::vector<AbReserved> cacheEarlier_;
+    std::vector<AbRect> lastMonitors_;
+};

@@ -1,0 +1,490 @@
+// The docking component against the simulated desktop: docked rectangles and work areas,
+// other bars, dragging between edges and monitors, sizing, hit-testing, the hook's order
+// and the guards for damaged saved values.
+#include "acAppBar.h"
+#include "AppBarMoveSizeLoop.h"
+#include "AppBarSim.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr AbRect kScreen{0, 0, 1024, 768};
+constexpr AbRect kFloat{100, 100, 400, 160};  // 300 x 60
+
+class AppBarTest : public ::testing::Test {
+protected:
+    void Build(std::vector<AbRect> monitors = {kScreen})
+    {
+        bar.reset();
+        form.reset();
+        shell = std::make_unique<AppBarSimShell>(std::move(monitors));
+        form = std::make_unique<AppBarSimForm>(*shell, kFloat);
+        bar = std::make_unique<TacAppBar>(*form, *shell);
+        bar->Docking.MaxHeight = 9999;
+        bar->Docking.MaxWidth = 9999;
+        bar->FormIsReadyAndInitialized();
+        form->pump();
+        bar->Docking.Height = 32;
+        bar->Docking.Width = 40;
+    }
+    void SetUp() override { Build(); }
+
+    // A drag with the pointer from one point through others (Ctrl as set on the shell).
+    void Drag(QPoint from, const std::vector<QPoint>& path)
+    {
+        AppBarMoveSizeLoop loop(*bar);
+        shell->SetCursor(from);
+        ASSERT_TRUE(loop.Begin(from, acmsg::HTCAPTION));
+        for (QPoint p : path) {
+            shell->SetCursor(p);
+            loop.Motion(p);
+        }
+        loop.End();
+        form->pump();
+    }
+    int HitTest(QPoint p, int formAnswer = 0)
+    {
+        TacMessage m;
+        m.Msg = acmsg::NCHITTEST;
+        m.Pos = p;
+        m.Result = formAnswer;
+        shell->SetCursor(p);
+        bar->Dispatch(m);
+        return int(m.Result);
+    }
+
+    std::unique_ptr<AppBarSimShell> shell;
+    std::unique_ptr<AppBarSimForm> form;
+    std::unique_ptr<TacAppBar> bar;
+};
+
+TEST_F(AppBarTest, EachEdgeGivesItsRectangleAndShrinksTheWorkArea)
+{
+    struct Row {
+        const char* name;
+        TacAppBarPlacement placement;
+        AbRect rect;
+        AbRect workArea;
+    } rows[] = {
+        {"left", bpLeft, {0, 0, 40, 768}, {40, 0, 1024, 768}},
+        {"top", bpTop, {0, 0, 1024, 32}, {0, 32, 1024, 768}},
+        {"right", bpRight, {984, 0, 1024, 768}, {0, 0, 984, 768}},
+        {"bottom", bpBottom, {0, 736, 1024, 768}, {0, 0, 1024, 736}},
+        {"float", bpFloat, kFloat, kScreen},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        bar->SetPlacement(row.placement);
+        EXPECT_EQ(bar->GetPlacement(), row.placement);
+        EXPECT_EQ(form->OuterRect(), row.rect);
+        EXPECT_EQ(shell->WorkArea(0), row.workArea);
+        EXPECT_EQ(form->Docked(), row.placement != bpFloat);
+        EXPECT_EQ(form->Decorated(), row.placement == bpFloat);
+    }
+}
+
+TEST_F(AppBarTest, NonStretchedRectangles)
+{
+    struct Row {
+        const char* name;
+        TacAppBarPlacement placement;
+        int offset, length;
+        AbRect rect;
+    } rows[] = {
+        {"top, remembered", bpTop, 200, 500, {200, 0, 700, 32}},
+        {"top, offset 0 centres the float width", bpTop, 0, 500, {362, 0, 662, 32}},
+        {"top, unset centres", bpTop, -1, -1, {362, 0, 662, 32}},
+        {"top, length 0 uses the float width", bpTop, 200, 0, {200, 0, 500, 32}},
+        {"top, past the right side is clamped", bpTop, 900, 500, {900, 0, 1023, 32}},
+        {"top, offset off the monitor ends at its side", bpTop, 5000, 500, {523, 0, 1023, 32}},
+        {"left, remembered", bpLeft, 100, 300, {0, 100, 40, 400}},
+        {"left, centred with the float height", bpLeft, 0, 0, {0, 354, 40, 414}},
+        {"bottom, huge offset and length", bpBottom, 2000000000, 2000000000, {0, 736, 1023, 768}},
+    };
+    bar->CenterNotStretch = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        bar->Docking.NonfullHorzLeft = bar->Docking.NonfullVertTop = row.offset;
+        bar->Docking.NonfullHorzWidth = bar->Docking.NonfullVertHeight = row.length;
+        bar->SetPlacement(bpFloat);
+        bar->SetPlacement(row.placement);
+        EXPECT_EQ(form->OuterRect(), row.rect);
+    }
+}
+
+TEST_F(AppBarTest, EarlierBarsPushOursInAndLaterOnesDoNot)
+{
+    Build();
+    // Registered after ours: it does not move our bar.
+    shell->AddBar(1, {0, 0, 1024, 25});
+    form->pump();
+    bar->SetPlacement(bpTop);
+    EXPECT_EQ(form->OuterRect(), (AbRect{0, 0, 1024, 32}));
+
+    // A bar registered before ours pushes it in; moving it moves ours.
+    bar.reset();
+    form.reset();
+    shell = std::make_unique<AppBarSimShell>(std::vector<AbRect>{kScreen});
+    const int panel = shell->AddBar(1, {0, 0, 1024, 25});
+    form = std::make_unique<AppBarSimForm>(*shell, kFloat);
+    bar = std::make_unique<TacAppBar>(*form, *shell);
+    bar->FormIsReadyAndInitialized();
+    form->pump();
+    bar->Docking.Height = 32;
+    bar->SetPlacement(bpTop);
+    EXPECT_EQ(form->OuterRect(), (AbRect{0, 25, 1024, 57}));
+    EXPECT_EQ(shell->WorkArea(0), (AbRect{0, 57, 1024, 768}));
+
+    int notices = 0;
+    bar->OnOtherAppBarPosChanged = [&](TacAppBar*) { ++notices; };
+    shell->MoveBar(panel, {0, 0, 1024, 40});
+    EXPECT_EQ(form->OuterRect(), (AbRect{0, 25, 1024, 57})) << "notices wait in the queue";
+    form->pump();
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(form->OuterRect(), (AbRect{0, 40, 1024, 72}));
+
+    // A left panel of its own narrows a top bar from the left.
+    shell->AddBar(0, {0, 0, 50, 768});
+    form->pump();
+    EXPECT_EQ(form->OuterRect(), (AbRect{0, 40, 1024, 72})) << "added after ours";
+}
+
+TEST(AppBarRules, DragRuleWithInsetMonitorHopAndAllowedEdges)
+{
+    TacDragRuleInput in;
+    in.monitors = {{{0, 0, 1024, 768}, {0, 0, 1024, 740}}, {{1024, 0, 2048, 768}, {1024, 0, 2048, 768}}};
+    struct Row {
+        const char* name;
+        QPoint p;
+        TacAppBarEdges allowed;
+        TacAppBarPlacement expected;
+        int hop;
+    } rows[] = {
+        {"middle floats", {500, 400}, kacAllEdges, bpFloat, -1},
+        {"inset left bound floats", {17, 400}, kacAllEdges, bpFloat, -1},
+        {"one pixel nearer docks left", {16, 400}, kacAllEdges, bpLeft, -1},
+        {"inset top bound floats", {500, 17}, kacAllEdges, bpFloat, -1},
+        {"top", {500, 16}, kacAllEdges, bpTop, -1},
+        {"work-area bottom inset reaches bottom", {500, 723}, kacAllEdges, bpBottom, -1},
+        {"right inside the last column", {1023, 400}, kacAllEdges, bpRight, -1},
+        {"128 past the right stays on this monitor", {1023 + 128, 400}, kacAllEdges, bpRight, -1},
+        {"129 past the right hops", {1023 + 129, 400}, kacAllEdges, bpFloat, 1},
+        {"off every monitor uses the form's", {-20, 400}, kacAllEdges, bpLeft, -1},
+        {"corner: horizontal distance equal picks top", {0, 0}, kacAllEdges, bpTop, -1},
+        {"edge not allowed floats", {5, 400}, kacAllEdges & ~acEdge(bpLeft), bpFloat, -1},
+        {"no float allowed keeps current", {5, 400}, acEdge(bpTop), bpTop, -1},
+        {"no edge allowed floats", {5, 400}, acEdge(bpFloat), bpFloat, -1},
+        {"huge pointer does not overflow", {2147483647, -2147483647 - 1}, kacAllEdges, bpRight, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        in.p = row.p;
+        in.allowed = row.allowed;
+        in.current = bpTop;
+        int hop = -7;
+        EXPECT_EQ(acDragRule(in, hop), row.expected);
+        EXPECT_EQ(hop, row.hop);
+    }
+}
+
+TEST_F(AppBarTest, DragDocksUndocksAndCtrlKeepsFloating)
+{
+    std::vector<TacAppBarPlacement> moves;
+    std::vector<TacAppBarPlacement> docked;
+    bar->OnDockMove = [&](TacAppBar*, TacAppBarPlacement p) { moves.push_back(p); };
+    bar->OnDocked = [&](TacAppBar*, TacAppBarPlacement p) { docked.push_back(p); };
+
+    // To within a scroll-bar width of the bottom: docked across the bottom.
+    Drag({250, 130}, {{300, 400}, {300, 760}});
+    EXPECT_EQ(bar->GetPlacement(), bpBottom);
+    EXPECT_EQ(form->OuterRect(), (AbRect{0, 736, 1024, 768}));
+    EXPECT_EQ(shell->WorkArea(0), (AbRect{0, 0, 1024, 736}));
+    EXPECT_EQ(moves, (std::vector<TacAppBarPlacement>{bpBottom}));
+    EXPECT_EQ(docked, (std::vector<TacAppBarPlacement>{bpBottom}));
+    EXPECT_EQ(bar->GetDragPlacement(), kacNoDragPlacement);
+    EXPECT_FALSE(bar->GetInSizeMove());
+
+    // Pulled off into the middle: float size, centred on the pointer, top half an icon above it.
+    docked.clear();
+    bar->OnDocked = [&](TacAppBar*, TacAppBarPlacement p) { docked.push_back(p); };
+    Drag({500, 750}, {{500, 600}, {510, 400}});
+    EXPECT_EQ(bar->GetPlacement(), bpFloat);
+    EXPECT_EQ(form->OuterRect(), (AbRect{360, 392, 660, 452}));
+    EXPECT_EQ(bar->GetFloatRect(), form->OuterRect());
+    EXPECT_EQ(shell->WorkArea(0), kScreen);
+    EXPECT_EQ(shell->ReservedEdge(), -1);
+
+    // With Ctrl held the window stays floating at the edge.
+    shell->SetCtrl(true);
+    Drag({500, 400}, {{500, 100}, {500, 3}});
+    EXPECT_EQ(bar->GetPlacement(), bpFloat);
+    EXPECT_EQ(form->OuterRect().top, 392 - 397);
+    shell->SetCtrl(false);
+
+    // While a drag runs the placement reported is the one the window will snap to.
+    AppBarMoveSizeLoop loop(*bar);
+    ASSERT_TRUE(loop.Begin({500, 100}, acmsg::HTCAPTION));
+    shell->SetCursor({1020, 300});
+    loop.Motion({1020, 300});
+    EXPECT_EQ(bar->GetPlacement(), bpRight);
+    EXPECT_FALSE(form->Decorated());
+    EXPECT_FALSE(form->Docked()) << "the window type waits for the drop";
+    loop.End();
+    EXPECT_TRUE(form->Docked());
+    EXPECT_EQ(form->OuterRect(), (AbRect{984, 0, 1024, 768}));
+}
+
+TEST_F(AppBarTest, DragPastTheMonitorFloatsThereAndMakesItCurrent)
+{
+    Build({kScreen, {1024, 0, 2048, 768}});
+    bar->SetPlacement(bpRight);
+    Drag({1000, 300}, {{1100, 300}, {1300, 300}});
+    EXPECT_EQ(bar->GetPlacement(), bpFloat);
+    EXPECT_EQ(bar->GetCurrentMonitorId(), 1);
+    // Then to the far right edge of the second monitor: docked there.
+    Drag({1300, 300}, {{2040, 300}});
+    EXPECT_EQ(bar->GetPlacement(), bpRight);
+    EXPECT_EQ(form->OuterRect(), (AbRect{2008, 0, 2048, 768}));
+    EXPECT_EQ(shell->ReservedEdge(), 2);
+    // The side between the two monitors cannot be reserved: placed, nothing reserved.
+    bar->SetPlacement(bpLeft);
+    EXPECT_EQ(form->OuterRect(), (AbRect{1024, 0, 1064, 768}));
+    EXPECT_EQ(shell->ReservedEdge(), -1);
+}
+
+TEST_F(AppBarTest, InnerSideSizesAndSnapsWhileOtherSidesDoNot)
+{
+    bar->SetPlacement(bpTop);
+    struct Row {
+        const char* name;
+        QPoint p;
+        int expected;
+    } rows[] = {
+        {"inner band", {500, 30}, acmsg::HTBOTTOM}, {"outermost inner row", {500, 31}, acmsg::HTBOTTOM},
+        {"docked edge", {500, 0}, acmsg::HTBORDER}, {"ends", {0, 15}, acmsg::HTBORDER},
+        {"middle", {500, 15}, acmsg::HTCLIENT},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(HitTest(row.p), row.expected);
+    }
+    // With a press on free client area the window moves; on a child it does not.
+    shell->SetButton(true);
+    EXPECT_EQ(HitTest({500, 15}), acmsg::HTCAPTION);
+    form->SetChildUnderCursor(true);
+    EXPECT_EQ(HitTest({500, 15}), acmsg::HTCLIENT);
+    shell->SetButton(false);
+
+    // Sizing by the inner side with increments of 10 from the minimum 5.
+    bar->Sizing.VerticalIncrement = 10;
+    bar->Docking.MinHeight = 5;
+    AppBarMoveSizeLoop loop(*bar);
+    ASSERT_TRUE(loop.Begin({500, 31}, HitTest({500, 31})));
+    loop.Motion({500, 60});
+    EXPECT_EQ(form->OuterRect(), (AbRect{0, 0, 1024, 65}));
+    loop.End();
+    form->pump();
+    EXPECT_EQ(bar->Docking.Height, 65);
+    EXPECT_EQ(shell->WorkArea(0).top, 65);
+    // A zero increment turns every sizing code into a plain border.
+    bar->Sizing.VerticalIncrement = 0;
+    EXPECT_EQ(HitTest({500, 63}), acmsg::HTBORDER);
+}
+
+TEST_F(AppBarTest, HitTestAtTheEndsWhenNotStretched)
+{
+    bar->CenterNotStretch = true;
+    bar->Docking.NonfullHorzLeft = 200;
+    bar->Docking.NonfullHorzWidth = 500;
+    bar->SetPlacement(bpTop);
+    ASSERT_EQ(form->OuterRect(), (AbRect{200, 0, 700, 32}));
+    struct Row {
+        const char* name;
+        QPoint p;
+        int expected;
+    } rows[] = {
+        {"left end", {200, 15}, acmsg::HTLEFT},          {"right end", {699, 15}, acmsg::HTRIGHT},
+        {"inner side", {400, 31}, acmsg::HTBOTTOM},      {"docked edge", {400, 0}, acmsg::HTBORDER},
+        {"corner on the edge", {201, 1}, acmsg::HTLEFT},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(HitTest(row.p), row.expected);
+    }
+    // Sizing the right end and moving along the edge are remembered.
+    AppBarMoveSizeLoop loop(*bar);
+    ASSERT_TRUE(loop.Begin({699, 15}, acmsg::HTRIGHT));
+    loop.Motion({799, 15});
+    loop.End();
+    form->pump();
+    EXPECT_EQ(bar->Docking.NonfullHorzLeft, 200);
+    EXPECT_EQ(bar->Docking.NonfullHorzWidth, 600);
+    EXPECT_EQ(form->OuterRect(), (AbRect{200, 0, 800, 32}));
+}
+
+TEST(AppBarRules, SnapSize)
+{
+    struct Row {
+        int size, increment, base, expected;
+    } rows[] = {{57, 1, 0, 57},  {57, 10, 0, 60}, {54, 10, 0, 50}, {57, 10, 5, 55},
+                {61, 10, 5, 65}, {57, 0, 0, 57},  {57, -4, 0, 57}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.size << "/" << row.increment << "/" << row.base);
+        EXPECT_EQ(acSnapSize(row.size, row.increment, row.base), row.expected);
+    }
+}
+
+TEST_F(AppBarTest, DoubleClickTogglesBetweenFloatingAndLastEdge)
+{
+    int dockedSeen = 0;
+    bar->OnDocked = [&](TacAppBar*, TacAppBarPlacement) {
+        // The handler runs before the window moves.
+        if (dockedSeen++ == 0) {
+            EXPECT_EQ(form->OuterRect(), kFloat);
+        }
+    };
+    bool formSaw = false;
+    bar->SetFormProc([&](TacMessage& m) { formSaw = formSaw || m.Msg == acmsg::NCLBUTTONDBLCLK; });
+    bar->Perform(acmsg::NCLBUTTONDBLCLK);
+    EXPECT_EQ(bar->GetPlacement(), bpTop) << "bpTop on a fresh start";
+    EXPECT_FALSE(formSaw) << "the form never maximises";
+    bar->Perform(acmsg::NCLBUTTONDBLCLK);
+    EXPECT_EQ(bar->GetPlacement(), bpFloat);
+    EXPECT_EQ(form->OuterRect(), kFloat);
+    bar->SetPlacement(bpRight);
+    bar->Perform(acmsg::NCLBUTTONDBLCLK);
+    bar->Perform(acmsg::NCLBUTTONDBLCLK);
+    EXPECT_EQ(bar->GetPlacement(), bpRight);
+}
+
+TEST_F(AppBarTest, HiddenBarFreesItsSpaceAndShowingTakesItBack)
+{
+    bar->SetPlacement(bpLeft);
+    ASSERT_EQ(shell->WorkArea(0).left, 40);
+    form->SetVisible(false);
+    bar->Perform(acmsg::SHOWWINDOW, 0);
+    form->pump();
+    EXPECT_EQ(shell->WorkArea(0), kScreen);
+    form->SetVisible(true);
+    bar->Perform(acmsg::SHOWWINDOW, 1);
+    form->pump();
+    EXPECT_EQ(shell->WorkArea(0).left, 40);
+    // Exit: the registration goes and the space with it.
+    bar.reset();
+    EXPECT_EQ(shell->WorkArea(0), kScreen);
+    EXPECT_FALSE(shell->Registered());
+}
+
+TEST_F(AppBarTest, FullScreenWindowSendsTheBarDownAndBack)
+{
+    bar->SetPlacement(bpTop);
+    form->SetTopmost(true);
+    std::vector<bool> seen;
+    bar->OnFullScreenApp = [&](TacAppBar*, bool open) { seen.push_back(open); };
+    shell->SetForeground(7);
+    shell->SetFullScreenApp(true);
+    form->pump();
+    EXPECT_TRUE(bar->GetIsFullScreenAppOpen());
+    EXPECT_EQ(form->ToBottomCount(), 1);
+    shell->SetFullScreenApp(false);
+    form->pump();
+    EXPECT_FALSE(bar->GetIsFullScreenAppOpen());
+    EXPECT_TRUE(form->IsTopmost());
+    // Our own window in front is never a full-screen application.
+    shell->SetForeground(form->WindowId());
+    shell->SetFullScreenApp(true);
+    form->pump();
+    EXPECT_FALSE(bar->GetIsFullScreenAppOpen());
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(AppBarTest, DamagedSavedValuesGetTheirRule)
+{
+    // A capture change with no drag running changes nothing.
+    bar->SetPlacement(bpTop);
+    bar->Perform(acmsg::CAPTURECHANGED);
+    EXPECT_EQ(bar->GetPlacement(), bpTop);
+    // Placements outside 0..4 never reach the shell or the docked event.
+    std::vector<int> docked;
+    bar->OnDocked = [&](TacAppBar*, TacAppBarPlacement p) { docked.push_back(int(p)); };
+    for (int bad : {-1, 5, 255, 1 << 30}) {
+        SCOPED_TRACE(bad);
+        bar->SetPlacement(bpTop);
+        bar->SetPlacement(bad);
+        EXPECT_EQ(bar->GetPlacement(), bpFloat);
+        bar->SetLastDockingPlace(bad);
+        EXPECT_EQ(bar->LastDockingPlace, bpTop);
+    }
+    for (int p : docked)
+        EXPECT_TRUE(p >= 0 && p <= 4);
+
+    // Thicknesses that are not positive, wrap at 16 bits or exceed the monitor keep the old one.
+    bar->SetPlacement(bpTop);
+    for (int bad : {0, -5, 65536 + 20, 769, 1 << 30}) {
+        SCOPED_TRACE(bad);
+        bar->Docking.SetHeight(bad);
+        EXPECT_EQ(bar->Docking.Height, 32);
+    }
+    bar->Docking.SetHeight(50);
+    EXPECT_EQ(form->OuterRect(), (AbRect{0, 0, 1024, 50}));
+    // Even a stored field too large gives no bar larger than its monitor.
+    bar->Docking.Width = 60000;
+    bar->SetPlacement(bpLeft);
+    EXPECT_EQ(form->OuterRect(), (AbRect{0, 0, 1024, 768}));
+
+    // A float rectangle without area keeps its size; one off every monitor comes back.
+    bar->SetFloatRect({10, 20, 10, -5});
+    EXPECT_EQ(bar->GetFloatRect(), (AbRect{10, 20, 310, 80}));
+    bar->SetFloatRect({50000, 50000, 50300, 50060});
+    bar->SetPlacement(bpFloat);
+    EXPECT_EQ(form->OuterRect(), (AbRect{362, 354, 662, 414}));
+
+    // Monitor ids are clamped to the monitors present.
+    for (int id : {-3, 1, 99, 1 << 30}) {
+        SCOPED_TRACE(id);
+        bar->SetCurrentMonitorId(id);
+        EXPECT_EQ(bar->GetCurrentMonitorId(), 0);
+    }
+}
+
+TEST_F(AppBarTest, RemovedMonitorMapsToTheLastOne)
+{
+    Build({kScreen, {1024, 0, 2048, 768}, {2048, 0, 3072, 768}});
+    bar->SetCurrentMonitorId(2);
+    bar->SetPlacement(bpTop);
+    EXPECT_EQ(form->OuterRect(), (AbRect{2048, 0, 3072, 32}));
+    shell->SetMonitors({kScreen, {1024, 0, 2048, 768}});
+    form->pump();
+    EXPECT_EQ(bar->GetCurrentMonitorId(), 1);
+    EXPECT_EQ(form->OuterRect(), (AbRect{1024, 0, 2048, 32}));
+}
+
+TEST_F(AppBarTest, HookRunsBeforeFormAfterAndHandledStopsTheForm)
+{
+    std::vector<unsigned> formSaw;
+    bar->SetFormProc([&](TacMessage& m) {
+        formSaw.push_back(m.Msg);
+        if (m.Msg == acmsg::NCHITTEST)
+            m.Result = acmsg::HTCAPTION;  // the form's own answer, seen by the hook after it
+    });
+    bar->SetPlacement(bpTop);
+    shell->SetCursor({500, 31});
+    EXPECT_EQ(bar->Perform(acmsg::NCHITTEST), acmsg::HTBOTTOM) << "after the form";
+    bar->Perform(acmsg::NCLBUTTONDBLCLK);
+    EXPECT_EQ(formSaw, (std::vector<unsigned>{acmsg::NCHITTEST}));
+
+    // Topmost: read back from the form; the message makes it so.
+    form->SetTopmost(false);
+    EXPECT_FALSE(bar->GetAlwaysOnTop());
+    bar->SetAlwaysOnTop(true);
+    EXPECT_TRUE(form->IsTopmost());
+    EXPECT_EQ(formSaw.back(), acmsg::TOPMOST);
+    bar->Perform(acmsg::TOPMOST, 0);
+    EXPECT_FALSE(bar->GetAlwaysOnTop());
+}
+
+}  // namespace
