@@ -29,6 +29,8 @@ endif()
 function(kestrune_add_library name)
   cmake_parse_arguments(ARG "" "FOLDER" "DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp ${ARG_FOLDER}/*.h)
+  # A folder's main.cpp is its executable's, never the library's.
+  list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(kestrune_${name} STATIC ${_sources} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/empty.cpp)
   add_library(kestrune::${name} ALIAS kestrune_${name})
   target_include_directories(kestrune_${name} PUBLIC $<BUILD_INTERFACE:${ARG_FOLDER}>)

@@ -1,0 +1,93 @@
+// The window messages of the exit protocol and the close query.
+
+#include "MainFormUnit.h"
+
+#include "OptionsFormUnit.h"
+#include "TOptionControls.h"
+#include "Ztutils_x11_general.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
+
+std::intptr_t TMainForm::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    switch (msg) {
+    case WM_CLOSE:
+        if (wParam == kExitRequestWParam) {
+            if (lParam != kExitRequestLParam)
+                return 0;
+            ExitRequested = true;
+        }
+        close();
+        return 0;
+    case WM_USER:
+        if (wParam == kExitRequestWParam && lParam == kExitRequestLParam) {
+            ExitRequested = true;
+            close();
+        }
+        return 0;
+    case WM_QUERYENDSESSION:
+        ExitRequested = true;
+        SessionEnding = true;
+        return 1;
+    case WM_ENDSESSION:
+        SessionEnding = true;
+        ExitRequested = true;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    if (OptionsForm && OptionsForm->CheckBoxCloseToTray->isChecked() && !ExitRequested && !SessionEnding) {
+        HideToTray();
+        return false;
+    }
+    SaveSettings();
+    PrepareForExit();
+    return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // The program ends with the main window, whatever other windows are open (outside
+    // the event loop, as in tests, this does nothing).
+    QCoreApplication::exit(0);
+}
+
+void TMainForm::EndSession()
+{
+    if (quiet_)
+        return;
+    // Nobody is there to answer a dialog now.
+    quiet_ = true;
+    HandleMessage(WM_QUERYENDSESSION, 0, 0);
+    HandleMessage(WM_ENDSESSION, 0, 0);
+    if (OptionsForm && OptionsForm->isVisible())
+        OptionsForm->hide();
+    close();
+}
+
+void TMainForm::ListenForMessages()
+{
+    if (!ZtX11Available() || messageFilter_)
+        return;
+    messageFilter_ = std::make_unique<ZtX11ClientMessageFilter>(
+        kMessageType, [this](std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam) {
+            // Handled from the event loop, not from inside the native event dispatch.
+            QTimer::singleShot(0, this, [this, msg, wParam, lParam] {
+                HandleMessage(msg, wParam, static_cast<std::intptr_t>(static_cast<std::int32_t>(lParam)));
+            });
+        });
+    publishedWindow_ = static_cast<std::uint32_t>(winId());
+    messageFilter_->SetWindow(publishedWindow_);
+    ZtX11SetRootWindowProperty(kWindowProperty, publishedWindow_);
+}

@@ -1,0 +1,211 @@
+// Saving, loading and applying the settings file, and the File menu's copies of it.
+
+#include "MainFormUnit.h"
+
+#include "KRAutoRun.h"
+#include "MessageSink.h"
+#include "OptionsFormUnit.h"
+#include "SettingsFile.h"
+#include "TFlowPanel.h"
+#include "TOptionControls.h"
+#include "Ztutils_win_gui.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSettingsFilter = QStringLiteral("INI Settings Files (*.ini)|*.ini|All Files (*.*)|*.*");
+
+}  // namespace
+
+bool TMainForm::SaveSettings()
+{
+    if (!OptionsForm)
+        return false;
+    RememberFloatRect();
+    const QRect floatRect = docking_->GetFloatRect();
+    FloatLeft = floatRect.left();
+    FloatTop = floatRect.top();
+    FloatWidth = floatRect.width();
+    FloatHeight = floatRect.height();
+    OptionsForm->CheckBoxWasMinimized->setChecked(IsHiddenToTray());
+
+    TMainFormSettings values;
+    values.AppBarMonitorId = docking_->GetCurrentMonitorId();
+    values.DockHeight = docking_->DockingHeight();
+    values.DockWidth = docking_->DockingWidth();
+    values.Dock_NonfullHorzLeft = docking_->NonfullHorzLeft();
+    values.Dock_NonfullHorzWidth = docking_->NonfullHorzWidth();
+    values.Dock_NonfullVertHeight = docking_->NonfullVertHeight();
+    values.Dock_NonfullVertTop = docking_->NonfullVertTop();
+    values.FloatHeight = FloatHeight;
+    values.FloatLeft = FloatLeft;
+    values.FloatTop = FloatTop;
+    values.FloatWidth = FloatWidth;
+    values.LastPlace = docking_->LastDockingPlace();
+    values.Place = docking_->GetPlacement();
+
+    settingsFile_->SetFileName(settingsFileName_);
+    QString message;
+    if (!settingsFile_->Save(values, OptionsForm, &message)) {
+        ShowMessage(message);
+        return false;
+    }
+    return OptionsForm->SaveItemsForSettings(settingsFileName_);
+}
+
+bool TMainForm::LoadSettings()
+{
+    if (!OptionsForm)
+        return false;
+    RememberFloatRect();
+    const QRect floatRect = docking_->GetFloatRect();
+    FloatLeft = floatRect.left();
+    FloatTop = floatRect.top();
+    FloatWidth = floatRect.width();
+    FloatHeight = floatRect.height();
+    SavedPlacement = docking_->GetPlacement();
+    LoadingSettings = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{LoadingSettings};
+
+    OptionsForm->PrepareForSettingsLoad();
+    TMainFormSettings values;
+    values.AppBarMonitorId = docking_->GetCurrentMonitorId();
+    values.DockHeight = docking_->DockingHeight();
+    values.DockWidth = docking_->DockingWidth();
+    values.Dock_NonfullHorzLeft = docking_->NonfullHorzLeft();
+    values.Dock_NonfullHorzWidth = docking_->NonfullHorzWidth();
+    values.Dock_NonfullVertHeight = docking_->NonfullVertHeight();
+    values.Dock_NonfullVertTop = docking_->NonfullVertTop();
+    values.FloatHeight = FloatHeight;
+    values.FloatLeft = FloatLeft;
+    values.FloatTop = FloatTop;
+    values.FloatWidth = FloatWidth;
+    values.LastPlace = docking_->LastDockingPlace();
+    values.Place = SavedPlacement;
+
+    settingsFile_->SetFileName(settingsFileName_);
+    QString message;
+    const bool loaded = settingsFile_->Load(values, OptionsForm, &message);
+    if (!loaded) {
+        ShowMessage(message);
+    } else {
+        docking_->SetCurrentMonitorId(values.AppBarMonitorId);
+        docking_->SetDockingHeight(values.DockHeight);
+        docking_->SetDockingWidth(values.DockWidth);
+        docking_->SetNonfullHorzLeft(values.Dock_NonfullHorzLeft);
+        docking_->SetNonfullHorzWidth(values.Dock_NonfullHorzWidth);
+        docking_->SetNonfullVertHeight(values.Dock_NonfullVertHeight);
+        docking_->SetNonfullVertTop(values.Dock_NonfullVertTop);
+        docking_->SetLastDockingPlace(values.LastPlace);
+        // A placement outside the known ones floats.
+        SavedPlacement = values.Place >= bpLeft && values.Place <= bpFloat ? values.Place : int(bpFloat);
+        const QRect rect = SettingsFloatRect(values);
+        FloatLeft = rect.left();
+        FloatTop = rect.top();
+        FloatWidth = rect.width();
+        FloatHeight = rect.height();
+        OptionsForm->LoadItemsForSettings(settingsFileName_);
+        if (docking_->GetPlacement() == bpFloat)
+            setGeometry(rect);
+        docking_->SetFloatRect(rect);
+        docking_->ForceTransparency(254);
+    }
+    OptionsForm->FinishSettingsLoad();
+    ApplyOptions(SavedPlacement);
+    docking_->SetPlacement(SavedPlacement);
+    LoadingSettings = false;
+    Ztb_KeepFormOnDesktop(this);
+    return loaded;
+}
+
+void TMainForm::ApplyOptions(int placement)
+{
+    if (!OptionsForm)
+        return;
+    TOptionsForm& options = *OptionsForm;
+    options.ReloadThemes();
+    options.CopyActiveLayout();
+    KRAutoRun autoRun;
+    autoRun.SetRunAtLogon(options.CheckBoxStartWindows->isChecked());
+    options.CheckBoxFirstUse->setChecked(true);
+    options.EditLastVersion->setText(QString::fromLatin1(kVersion));
+    const bool menuChanged = UpdateMenuForPlacement(placement);
+    docking_->SetCenterNotStretch(!options.CheckBox_FullSizeDock->isChecked());
+
+    bool changed = false;
+    switch (options.ComboBox_DockMode->currentIndex()) {
+    case 0:
+        if (!docking_->AutoHide()) {
+            docking_->UnDockAppbarForMinimization();
+            changed = true;
+        }
+        docking_->SetAutoHide(true);
+        docking_->SetSlidingEnabled(true);
+        break;
+    case 1:
+        if (docking_->AutoHide()) {
+            docking_->UnDockAppbarForMinimization();
+            changed = true;
+        }
+        docking_->SetAutoHide(false);
+        docking_->SetSlidingEnabled(false);
+        if (placement != bpFloat && changed)
+            docking_->DoShowHiddenAppBar(true, true);
+        break;
+    default:
+        break;
+    }
+    if (changed) {
+        docking_->ReDockAppbarAfterRestoreFromMinimization();
+        docking_->ReAssertTransparency();
+    }
+
+    TimerUpdateBars->setInterval(ZtClampUpdateInterval(options.NumberEdit_UpdateTimer->Value()));
+    PanelProgressBars->Padding()->SetAll(TOptionsForm::NumberValue(options.NumberEdit_FlowPanelMargin_Left),
+                                         TOptionsForm::NumberValue(options.NumberEdit_FlowPanelMargin_Top),
+                                         TOptionsForm::NumberValue(options.NumberEdit_FlowPanelMargin_Right),
+                                         TOptionsForm::NumberValue(options.NumberEdit_FlowPanelMargin_Bottom));
+    const std::uint32_t cutoff = std::max<std::uint32_t>(1, options.acNumberEditZenoCutoff->Value());
+    ZenoCutoffDays_ = double(cutoff) / 86400.0;
+    if (!menuChanged)
+        RebuildBars();
+    UpdateKeepOnTop(true);
+}
+
+void TMainForm::SaveSettingsCopy()
+{
+    TFileDialogSpec spec;
+    spec.title = QStringLiteral("Save a copy of your currents settings to..");
+    spec.filter = kSettingsFilter;
+    spec.defaultExt = QStringLiteral("ini");
+    spec.initialFolder = SettingsFolder_;
+    const auto chosen = ZtMessageSink().SaveFileName(this, spec);
+    if (!chosen)
+        return;
+    SetSettingsFileName(*chosen);
+    SaveSettings();
+    UseDefaultSettingsFile();
+}
+
+void TMainForm::LoadSettingsFrom()
+{
+    TFileDialogSpec spec;
+    spec.title = QStringLiteral("Load settings file from..");
+    spec.filter = kSettingsFilter;
+    spec.defaultExt = QStringLiteral("ini");
+    spec.initialFolder = SettingsFolder_;
+    const auto chosen = ZtMessageSink().OpenFileName(this, spec);
+    if (!chosen)
+        return;
+    SetSettingsFileName(*chosen);
+    LoadSettings();
+    UseDefaultSettingsFile();
+    if (OptionsForm)
+        OptionsForm->RelayoutBars();
+}

@@ -1,0 +1,180 @@
+// The main window's construction, the once-only start-up routine (folders, sample files,
+// the operations log, the settings, the bars) and the end of a run.
+
+#include "MainFormUnit.h"
+
+#include "MessageSink.h"
+#include "OptionsFormUnit.h"
+#include "SettingsFile.h"
+#include "TFlowPanel.h"
+#include "TOptionControls.h"
+#include "Ztutils.h"
+#include "Ztutils_commandparse.h"
+#include "Ztutils_win.h"
+#include "Ztutils_win_gui.h"
+#include "Ztutils_win_mini.h"
+#include "Ztutils_x11_general.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QMenuBar>
+#include <QTimer>
+
+TMainForm::TMainForm(QWidget* parent) : TMainForm(Services{}, parent) {}
+
+TMainForm::TMainForm(Services services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
+{
+    docking_ = services_.docking ? std::move(services_.docking) : std::make_unique<TMainFormFloatingDock>();
+    if (!services_.openUrl)
+        services_.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    if (!services_.foregroundFullScreen)
+        services_.foregroundFullScreen = [] { return ZT_IsWindowFullScreen(nullptr); };
+    settingsFile_ = std::make_unique<TSettingsFile>();
+    CreateLayout();
+    CreateTimers();
+    CreateMenus();
+    CreateAlertsAndTray();
+    InitializeForm();
+}
+
+TMainForm::~TMainForm()
+{
+    if (publishedWindow_)
+        ZtX11RemoveRootWindowPropertyIf(kWindowProperty, publishedWindow_);
+    messageFilter_.reset();
+    // The log's end line goes out with it; the rest of the window follows.
+    OperationsLog.Shutdown();
+}
+
+void TMainForm::CreateLayout()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    // Tahoma 8 pt is 11 pixels; without Tahoma the desktop's sans-serif at that size.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setStyleHint(QFont::SansSerif);
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    resize(320, 120);
+
+    PanelProgressBars = new TFlowPanel(this);
+    PanelProgressBars->setObjectName(QStringLiteral("PanelProgressBars"));
+    PanelProgressBars->setContextMenuPolicy(Qt::CustomContextMenu);
+    PanelProgressBars->OnMouseDown = [this](TControl*, Qt::MouseButton button, Qt::MouseButtons, int, int) {
+        OnPanelMouseDown(button);
+    };
+    setCentralWidget(PanelProgressBars);
+}
+
+void TMainForm::SetOptionsForm(TOptionsForm* options)
+{
+    OptionsForm = options;
+    if (!options)
+        return;
+    options->MainLink = this;
+    options->PanelMouseDown = [this](TControl*, Qt::MouseButton button, Qt::MouseButtons, int, int) {
+        OnPanelMouseDown(button);
+    };
+}
+
+void TMainForm::InitializeForm()
+{
+    IsPortable = ExitRequested = SessionEnding = StartupDone = Ready = LoadingSettings = Autosizing = false;
+    ZenoCutoffDays_ = 0.0;
+    // The frame is the window manager's: what the window adds around its bars is the menu.
+    NonClientHeight = mainMenu_ ? mainMenu_->sizeHint().height() : 0;
+    docking_->FormIsReadyAndInitialized(geometry());
+}
+
+void TMainForm::StartUp()
+{
+    if (StartupDone)
+        return;
+    SetupFolders();
+    OpenOperationsLog();
+    StartupDone = true;
+    UpdateCaption();
+    if (OptionsForm) {
+        OptionsForm->ThemesFolder = ThemesFolder;
+        OptionsForm->ReloadThemes();
+    }
+    LoadSettings();
+    if (OptionsForm && OptionsForm->CheckBoxCheckUpdatesStart->isChecked())
+        StartUpdateCheck("-shownew -nothingexit -dontofferhmupdaterpage -silenterror");
+    if (OptionsForm &&
+        (OptionsForm->CheckBoxStartMinimized->isChecked() || OptionsForm->CheckBoxWasMinimized->isChecked())) {
+        showAtStart_ = false;
+        HideToTray();
+    }
+    TimerUpdateBars->start();
+    Ready = true;
+    RebuildBars();
+    if (OptionsForm)
+        OptionsForm->RelayoutBars();
+    // The tray menu says what can be done with the window from the start, shown or not.
+    UpdateTrayMenu();
+    ListenForMessages();
+}
+
+void TMainForm::SetupFolders()
+{
+    ProgramName = kProgramName;
+    ProgramFolder = services_.programFolder.empty() ? ZT_GetAppDirectory(nullptr) : services_.programFolder;
+    ZT_AddTrailingSlash(ProgramFolder);
+    QDir::setCurrent(QString::fromStdString(ProgramFolder));
+    ZT_GetConfigDirectory(ProgramFolder, DataFolder, true, ProgramName, std::string(kMakerFolder) + ProgramName,
+                          IsPortable);
+    ZT_AddTrailingSlash(DataFolder);
+    for (const char* ext : {".ini", ".itemxml"})
+        ZT_EnsureFileInConfigDirectory(ProgramFolder, ProgramName + ext, DataFolder, true);
+    for (const char* ext : {".ini", ".itemxml"}) {
+        const std::string target = DataFolder + ProgramName + ext;
+        const std::string sample = ProgramFolder + ProgramName + "_sample" + ext;
+        if (!ZT_FileExists(target) && ZT_FileExists(sample))
+            Ztb_CopyFile(QString::fromStdString(sample), QString::fromStdString(target), false);
+    }
+    ZT_EnsureSubfolderInConfigDirectory("Settings", DataFolder, std::string());
+    SettingsFolder_ = DataFolder + "Settings";
+    ThemesFolder = ProgramFolder + "Themes";
+    SoundsFolder_ = ProgramFolder + "Sounds";
+    UseDefaultSettingsFile();
+    // The update utility's redirect file belongs to the update hand-off, which is not
+    // part of this build yet.
+}
+
+void TMainForm::OpenOperationsLog()
+{
+    if (OptionsForm)
+        OperationsLog.RichEditMirror = OptionsForm->RichEditLog;
+    OperationsLog.SetMaxFileSize(2000000);
+    OperationsLog.SetTruncateMode(3);
+    const std::string path = DataFolder + "OperationsLog.txt";
+    if (!OperationsLog.Open(path, true))
+        ShowMessage(QStringLiteral("ATTN: ERROR CREATING LOG FILE ") + ZtToDisplayText(path));
+    OperationsLog.WriteStartBanner(ProgramName + " v." + kVersion);
+}
+
+void TMainForm::UseDefaultSettingsFile()
+{
+    settingsFileName_ = DefaultSettingsFileName(DataFolder);
+    settingsFile_->SetFileName(settingsFileName_);
+}
+
+void TMainForm::SetSettingsFileName(const std::string& path)
+{
+    settingsFileName_ = SettingsFileNameFor(path);
+    settingsFile_->SetFileName(settingsFileName_);
+}
+
+void TMainForm::PrepareForExit()
+{
+    OperationsLog.EndMirrorUpdate();
+    ExitRequested = true;
+}
+
+void TMainForm::ShowMessage(const QString& text)
+{
+    if (quiet_)
+        return;
+    ZtMessageSink().ShowMessage(this, text);
+}

@@ -1,0 +1,100 @@
+// Kestrune's entry point: the application object, the three windows in their order, the
+// start-up routine, the event loop, and the windows' end in reverse order, which writes
+// the operations log's end line.
+
+#include "ItemFormUnit.h"
+#include "MainFormUnit.h"
+#include "MessageSink.h"
+#include "OptionsFormUnit.h"
+#include "SessionSignals.h"
+#include "Ztutils_win_gui.h"
+#include "Ztutils_x11_general.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// No exception may unwind through Qt's event loop: it is shown, and the program ends
+// normally (the windows go and the log's end line is written).
+class TKestruneApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            Fail(QString::fromUtf8(error.what()));
+        } catch (...) {
+            Fail(QString());
+        }
+        return false;
+    }
+
+private:
+    void Fail(const QString& text)
+    {
+        if (failing_)
+            return;
+        failing_ = true;
+        ZtMessageSink().ShowMessage(nullptr, text.isEmpty() ? QStringLiteral("Unexpected error.") : text);
+        QCoreApplication::exit(0);
+    }
+    bool failing_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Docking, the topmost state and window placement need X11; under a Wayland session
+    // the program runs through XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && ZtX11DisplayReachable())
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+    ZT_InitCommonControlsProgress();
+    TKestruneApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrune"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto mainForm = std::make_unique<TMainForm>();
+    auto optionsForm = std::make_unique<TOptionsForm>();
+    auto itemForm = std::make_unique<TItemForm>();
+    mainForm->SetOptionsForm(optionsForm.get());
+    mainForm->SetItemForm(itemForm.get());
+    itemForm->MainLink = mainForm.get();
+    itemForm->Host = optionsForm.get();
+    optionsForm->ItemForm = itemForm.get();
+
+    // No task-bar entry for any of the windows: their X windows exist from here on, so
+    // the window manager finds the state when they are first mapped.
+    mainForm->winId();
+    optionsForm->winId();
+    itemForm->winId();
+    ztb_StopAppWindowFromAppearingOnTaskbar();
+
+    int status = 0;
+    try {
+        TSessionSignals signals([form = mainForm.get()](int) { form->EndSession(); });
+        mainForm->StartUp();
+        if (mainForm->ShowAtStart())
+            mainForm->show();
+        QApplication::exec();
+    } catch (const std::exception& error) {
+        ZtMessageSink().ShowMessage(nullptr, QString::fromUtf8(error.what()));
+    } catch (...) {
+        ZtMessageSink().ShowMessage(nullptr, QStringLiteral("Unexpected error."));
+    }
+
+    // Reverse order of creation; the main window's end writes the log's end line.
+    itemForm.reset();
+    optionsForm.reset();
+    mainForm.reset();
+    return status;
+}

@@ -1,0 +1,145 @@
+#include "Ztutils_x11_general.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHash>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+xcb_connection_t* Connection()
+{
+    auto* app = qGuiApp;
+    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t Root(xcb_connection_t* c)
+{
+    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// Atoms live as long as the server; the cache belongs to the one connection of the GUI thread.
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    static QHash<QByteArray, xcb_atom_t> cache;
+    const QByteArray key(name);
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (atom != XCB_ATOM_NONE)
+        cache.insert(key, atom);
+    return atom;
+}
+
+}  // namespace
+
+bool ZtX11DisplayReachable()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return false;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool ok = c && xcb_connection_has_error(c) == 0;
+    if (c)
+        xcb_disconnect(c);
+    return ok;
+}
+
+bool ZtX11Available()
+{
+    return Connection() != nullptr;
+}
+
+bool ZtX11SetRootWindowProperty(const char* name, std::uint32_t window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window)
+        return false;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, Root(c), Atom(c, name), XCB_ATOM_WINDOW, 32, 1, &window);
+    xcb_flush(c);
+    return true;
+}
+
+std::uint32_t ZtX11RootWindowProperty(const char* name)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return 0;
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, Root(c), Atom(c, name), XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return 0;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+bool ZtX11RemoveRootWindowPropertyIf(const char* name, std::uint32_t window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window || ZtX11RootWindowProperty(name) != window)
+        return false;
+    xcb_delete_property(c, Root(c), Atom(c, name));
+    xcb_flush(c);
+    return true;
+}
+
+bool ZtX11WindowHasState(std::uint32_t window, const char* stateName)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window)
+        return false;
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 1024), nullptr));
+    if (!reply || reply->format != 32)
+        return false;
+    const xcb_atom_t wanted = Atom(c, stateName);
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    for (int i = 0; i < count; ++i)
+        if (atoms[i] == wanted)
+            return true;
+    return false;
+}
+
+ZtX11ClientMessageFilter::ZtX11ClientMessageFilter(const char* typeName, Handler handler)
+    : typeName_(typeName), handler_(std::move(handler))
+{
+    if (xcb_connection_t* c = Connection())
+        type_ = Atom(c, typeName_.constData());
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installNativeEventFilter(this);
+}
+
+ZtX11ClientMessageFilter::~ZtX11ClientMessageFilter()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeNativeEventFilter(this);
+}
+
+bool ZtX11ClientMessageFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t" || !message || !type_ || !window_ || !handler_)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    if (client->type != type_ || client->window != window_ || client->format != 32)
+        return false;
+    handler_(client->data.data32[0], client->data.data32[1], client->data.data32[2]);
+    return true;
+}

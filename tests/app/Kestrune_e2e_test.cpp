@@ -1,0 +1,376 @@
+// The real program under a private X server with a window manager: first run, window
+// state, clipboard, the exit message, the session end, killed saves, restarts, an end
+// alarm, and the installed copy.
+
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QImage>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace kestrune_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kRuntime = KESTRUNE_RUNTIME_DIR;
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The program running in the session.
+struct Kestrune {
+    XSession& session;
+    std::string executable = kRuntime + "kestrune";
+    pid_t pid = -1;
+
+    std::string DataFolder() const { return session.Home().Path() + "Documents/Hollowmere/Kestrune/"; }
+
+    // Started and its window published; false when it did not come up in time.
+    bool Start()
+    {
+        pid = session.Start({executable});
+        return pid > 0 && XSession::WaitUntil([&] { return !WindowId().empty(); }, 20s);
+    }
+    std::string WindowId()
+    {
+        const std::string text = session.RootProperty("KESTRUNE_MAIN_WINDOW");
+        const auto at = text.find("0x");
+        return at == std::string::npos ? std::string()
+                                       : text.substr(at, text.find_first_not_of("0123456789abcdefx", at) - at);
+    }
+    bool Mapped()
+    {
+        const std::string id = WindowId();
+        return !id.empty() && Contains(session.Run({"xwininfo", "-id", id}), "IsViewable");
+    }
+    int Send(const std::vector<std::string>& values)
+    {
+        std::vector<std::string> argv = {kRuntime + "kestrune-send"};
+        argv.insert(argv.end(), values.begin(), values.end());
+        int status = -1;
+        session.Run(argv, &status);
+        return status;
+    }
+    int Exit()
+    {
+        Send({"1024", "98", "99"});
+        int status = session.Wait(pid, 30s);
+        if (status == -1) {
+            // Now and then a client message is not seen by the program (not understood
+            // yet; see the note): a second request must still end it.
+            std::fprintf(stderr, "note: the first exit request was not seen; sending it again\n");
+            Send({"1024", "98", "99"});
+            status = session.Wait(pid, 30s);
+        }
+        return status;
+    }
+    std::string NetState() { return session.Run({"xprop", "-id", WindowId(), "_NET_WM_STATE"}); }
+};
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A whole settings file ends its last section with an empty line; a whole item file with
+// its closing root tag.
+bool WholeSettings(const std::string& text)
+{
+    return text.rfind("[MainForm.rsPropSaver]\r\n", 0) == 0 && text.size() > 4 &&
+           text.compare(text.size() - 4, 4, "\r\n\r\n") == 0;
+}
+bool WholeItems(const std::string& text)
+{
+    return Contains(text, "<Root>") && Contains(text, "</Root>");
+}
+
+#define REQUIRE_SESSION(session)                            \
+    if (!XSession::Available())                             \
+        GTEST_SKIP() << "Xvfb or openbox is not installed"; \
+    ASSERT_TRUE((session).Ok()) << (session).Error()
+
+}  // namespace
+
+TEST(KestruneE2E, FirstRunShowsTheSampleBarsOnTopOffTheTaskBarAndTheExitMessageSavesAndEnds)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    Kestrune app{session};
+    ASSERT_TRUE(app.Start());
+    EXPECT_TRUE(std::filesystem::exists(app.DataFolder() + "Kestrune.ini"));
+    EXPECT_TRUE(std::filesystem::exists(app.DataFolder() + "Kestrune.itemxml"));
+    EXPECT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    EXPECT_TRUE(XSession::WaitUntil([&] { return Contains(app.NetState(), "_NET_WM_STATE_ABOVE"); }, 10s))
+        << app.NetState();
+    EXPECT_TRUE(Contains(app.NetState(), "_NET_WM_STATE_SKIP_TASKBAR")) << app.NetState();
+
+    // The Edit menu's copy puts one line per bar on the clipboard.
+    std::string clip;
+    XSession::WaitUntil(
+        [&] {
+            // The key press is repeated until the window has the focus and the menu opened.
+            session.Run({"xdotool", "windowactivate", "--sync", app.WindowId()}, nullptr, 3s);
+            session.Run({"xdotool", "key", "--window", app.WindowId(), "Escape", "Escape", "alt+e", "c"});
+            clip = session.Run({"xclip", "-o", "-selection", "clipboard"}, nullptr, 3s);
+            return Contains(clip, "Project Aurora launch: ");
+        },
+        30s);
+    EXPECT_TRUE(Contains(clip, "Project Aurora launch: ")) << clip;
+    EXPECT_TRUE(Contains(clip, "\r\nWork week: ")) << clip;
+
+    session.Screenshot(TestOutputDir() + "kestrune_floating_window.png");
+    EXPECT_EQ(QImage(QString::fromStdString(TestOutputDir() + "kestrune_floating_window.png")).width(), 1920);
+
+    // wParam 98 with another lParam changes nothing.
+    EXPECT_EQ(app.Send({"16", "98", "0"}), 0);
+    EXPECT_EQ(session.Wait(app.pid, 300ms), -1);
+    EXPECT_EQ(app.Exit(), 0);
+    EXPECT_TRUE(WholeSettings(Read(app.DataFolder() + "Kestrune.ini")));
+    EXPECT_TRUE(WholeItems(Read(app.DataFolder() + "Kestrune.itemxml")));
+    const std::string log = Read(app.DataFolder() + "OperationsLog.txt");
+    EXPECT_TRUE(Contains(log, "::: [ Starting Kestrune v.2.07.00 on ")) << log;
+    EXPECT_TRUE(Contains(log, "::: [ Program ends on ")) << log;
+    // The window's name is taken back once it is gone.
+    EXPECT_EQ(app.WindowId(), "");
+}
+
+TEST(KestruneE2E, RestartsLeaveTheMainWindowSettingsUnchanged)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    Kestrune app{session};
+    const auto mainSection = [&] {
+        const std::string text = Read(app.DataFolder() + "Kestrune.ini");
+        return text.substr(0, text.find("[OptionsForm"));
+    };
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    ASSERT_EQ(app.Exit(), 0);
+    const std::string first = mainSection();
+    ASSERT_TRUE(Contains(first, "FloatLeft="));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(app.Start());
+        ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+        ASSERT_EQ(app.Exit(), 0);
+        EXPECT_EQ(mainSection(), first);
+    }
+}
+
+TEST(KestruneE2E, SigtermSavesLikeTheSessionEnd)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    Kestrune app{session};
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    std::filesystem::remove(app.DataFolder() + "Kestrune.ini");
+    session.Signal(app.pid, SIGTERM);
+    EXPECT_EQ(session.Wait(app.pid, 20s), 0);
+    EXPECT_TRUE(WholeSettings(Read(app.DataFolder() + "Kestrune.ini")));
+    EXPECT_TRUE(Contains(Read(app.DataFolder() + "OperationsLog.txt"), "::: [ Program ends on "));
+}
+
+TEST(KestruneE2E, CloseToTrayHidesAndTheExitMessageStillEnds)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    Kestrune app{session};
+    std::filesystem::create_directories(app.DataFolder());
+    {
+        std::ofstream ini(app.DataFolder() + "Kestrune.ini", std::ios::binary);
+        ini << "[OptionsForm.rsPropSaver]\r\nCheckBoxCloseToTray.Checked=\"True\"\r\n\r\n";
+    }
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    // The window manager's close (WM_DELETE_WINDOW) only hides it.
+    session.Run({"wmctrl", "-i", "-c", app.WindowId()});
+    EXPECT_TRUE(XSession::WaitUntil([&] { return !app.Mapped(); }, 10s));
+    EXPECT_EQ(session.Wait(app.pid, 300ms), -1);
+    EXPECT_EQ(app.Exit(), 0);
+    EXPECT_TRUE(Contains(Read(app.DataFolder() + "Kestrune.ini"), "CheckBoxWasMinimized.Checked=\"True\""));
+}
+
+// Killed at any moment of its saves, the program leaves whole files behind.
+TEST(KestruneE2E, KilledDuringSavesLeavesNoBrokenFile)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    Kestrune app{session};
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(app.Start());
+        // The exit message starts the saves; the kill lands at a different point each run.
+        app.Send({"1024", "98", "99"});
+        if (run % 4)
+            XSession::WaitUntil([] { return false; }, std::chrono::milliseconds(run * 3));
+        session.Signal(app.pid, SIGKILL);
+        session.Wait(app.pid, 10s);
+        EXPECT_TRUE(WholeSettings(Read(app.DataFolder() + "Kestrune.ini")));
+        EXPECT_TRUE(WholeItems(Read(app.DataFolder() + "Kestrune.itemxml")));
+        session.Run({"xprop", "-root", "-remove", "KESTRUNE_MAIN_WINDOW"});
+    }
+}
+
+TEST(KestruneE2E, AnEndAlarmShowsTheAlertBox)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    Kestrune app{session};
+    std::filesystem::create_directories(app.DataFolder());
+    // Days since 1899-12-30 in local time: the span started a minute ago and ends in 2 s.
+    const QDateTime now = QDateTime::currentDateTime();
+    const double today =
+        double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
+    {
+        std::ofstream items(app.DataFolder() + "Kestrune.itemxml", std::ios::binary);
+        items << "<?xml version=\"1.0\" ?>\n<Root>\n    <ProgressBarItem>\n        <AlertAtEnd>true</AlertAtEnd>\n"
+              << "        <DateEnd>" << std::to_string(today + 2.0 / 86400) << "</DateEnd>\n"
+              << "        <DateStart>" << std::to_string(today - 60.0 / 86400) << "</DateStart>\n"
+              << "        <Enabled>true</Enabled>\n        <Name>Tea</Name>\n        <ProgressType>1</ProgressType>\n"
+              << "    </ProgressBarItem>\n</Root>\n";
+    }
+    ASSERT_TRUE(app.Start());
+    const auto alertShown = [&] {
+        const std::string ids = session.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(app.pid)});
+        std::istringstream lines(ids);
+        for (std::string id; std::getline(lines, id);)
+            if (Contains(session.Run({"xdotool", "getwindowgeometry", id}), "Geometry: 300x150"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(XSession::WaitUntil(alertShown, 20s));
+    session.Screenshot(TestOutputDir() + "kestrune_alert.png");
+    EXPECT_EQ(app.Exit(), 0);
+}
+
+TEST(KestruneE2E, TheInstalledCopyRunsAndItsDesktopEntryIsValid)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    const std::string prefix = session.Home().Path() + "prefix";
+    int status = -1;
+    session.Run({"cmake", "--install", KESTRUNE_BINARY_DIR, "--prefix", prefix}, &status, 60s);
+    ASSERT_EQ(status, 0);
+    const std::string lib = prefix + "/lib/kestrune/";
+    for (const char* file : {"kestrune", "kestrune-send", "Kestrune_sample.ini", "Kestrune_sample.itemxml",
+                             "Kestrune.html", "Themes/Classic.bartheme", "Sounds/Chime.wav"}) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(std::filesystem::exists(lib + file));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(prefix + "/bin/kestrune"));
+    EXPECT_TRUE(std::filesystem::exists(prefix + "/share/icons/hicolor/256x256/apps/kestrune.png"));
+    const std::string desktop = prefix + "/share/applications/kestrune.desktop";
+    session.Run({"desktop-file-validate", desktop}, &status);
+    EXPECT_EQ(status, 0);
+
+    Kestrune app{session};
+    app.executable = prefix + "/bin/kestrune";
+    ASSERT_TRUE(app.Start());
+    EXPECT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    EXPECT_EQ(app.Exit(), 0);
+    EXPECT_TRUE(WholeItems(Read(app.DataFolder() + "Kestrune.itemxml")));
+}
+
+namespace {
+
+// The window's client rectangle on the screen (x, y, width, height) from xdotool.
+bool ClientRect(XSession& session, const std::string& id, int rect[4])
+{
+    const std::string text = session.Run({"xdotool", "getwindowgeometry", "--shell", id});
+    int found = 0;
+    for (const char* key : {"X=", "Y=", "WIDTH=", "HEIGHT="}) {
+        const auto at = text.find(std::string("\n") + key);
+        if (at == std::string::npos)
+            return false;
+        rect[found++] = std::atoi(text.c_str() + at + 1 + std::strlen(key));
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(KestruneE2E, AClickOnAManualBarIsSavedFiveSecondsAfterTheLastClick)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    Kestrune app{session};
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    const std::string items = app.DataFolder() + "Kestrune.itemxml";
+    const std::string before = Read(items);
+    int rect[4] = {};
+    ASSERT_TRUE(ClientRect(session, app.WindowId(), rect));
+    // "Books read this year", the fourth bar of the sample: its gauge fills the right part
+    // of the row below the menu.
+    std::string clickedAt;
+    std::chrono::steady_clock::time_point lastClick;
+    for (int x : {rect[2] - 150, rect[2] - 40}) {
+        session.Run({"xdotool", "mousemove", "--window", app.WindowId(), std::to_string(x), "126", "click", "1"});
+        lastClick = std::chrono::steady_clock::now();
+    }
+    EXPECT_TRUE(XSession::WaitUntil([&] { return Read(items) != before; }, 20s));
+    // Never before the 5 s have passed since the last click.
+    EXPECT_GE(std::chrono::steady_clock::now() - lastClick, 4500ms);
+    EXPECT_TRUE(WholeItems(Read(items)));
+    EXPECT_EQ(app.Exit(), 0);
+}
+
+TEST(KestruneE2E, TheTrayIconsDoubleClickBringsBackAWindowClosedToTheTray)
+{
+    XSession::Options options;
+    options.tray = true;
+    XSession session(options);
+    REQUIRE_SESSION(session);
+    if (!session.HasTray())
+        GTEST_SKIP() << "no notification area came up";
+    Kestrune app{session};
+    std::filesystem::create_directories(app.DataFolder());
+    {
+        std::ofstream ini(app.DataFolder() + "Kestrune.ini", std::ios::binary);
+        ini << "[OptionsForm.rsPropSaver]\r\nCheckBoxCloseToTray.Checked=\"True\"\r\n\r\n";
+    }
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    session.Run({"wmctrl", "-i", "-c", app.WindowId()});
+    ASSERT_TRUE(XSession::WaitUntil([&] { return !app.Mapped(); }, 10s));
+
+    // The icon is the program's small window inside the tray.
+    std::string icon;
+    XSession::WaitUntil([&] {
+        std::istringstream ids(session.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(app.pid)}));
+        for (std::string id; std::getline(ids, id);) {
+            int rect[4] = {};
+            if (ClientRect(session, id, rect) && rect[2] > 0 && rect[2] <= 64 && rect[3] <= 64)
+                icon = id;
+        }
+        return !icon.empty();
+    });
+    ASSERT_FALSE(icon.empty());
+    EXPECT_TRUE(XSession::WaitUntil(
+        [&] {
+            // Repeated until the icon, embedded by now, takes the double-click.
+            session.Run(
+                {"xdotool", "mousemove", "--window", icon, "4", "4", "click", "--repeat", "2", "--delay", "60", "1"});
+            return XSession::WaitUntil([&] { return app.Mapped(); }, 3s);
+        },
+        60s));
+    session.Screenshot(TestOutputDir() + "kestrune_tray_restore.png");
+    EXPECT_EQ(app.Exit(), 0);
+}

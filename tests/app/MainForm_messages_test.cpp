@@ -1,0 +1,168 @@
+// The exit protocol: window messages, the close query, the session end, and which closes
+// hide to the tray.
+
+#include "MainFormFixture.h"
+
+#include <QCloseEvent>
+
+using namespace kestrune_test;
+
+using MainFormMessages = MainFormFixture;
+
+TEST_F(MainFormMessages, MessageTable)
+{
+    const struct {
+        const char* name;
+        std::uint32_t msg;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+        bool closeToTray;
+        std::intptr_t answer;
+        bool exits;   // the close went ahead and saved
+        bool hidden;  // hidden to the tray instead
+        bool exitFlag;
+        bool sessionFlag;
+    } rows[] = {
+        {"WM_CLOSE 98/99", WM_CLOSE, 98, 99, false, 0, true, false, true, false},
+        {"WM_CLOSE 98/99 with close-to-tray", WM_CLOSE, 98, 99, true, 0, true, false, true, false},
+        {"WM_CLOSE 98/0 is ignored", WM_CLOSE, 98, 0, false, 0, false, false, false, false},
+        {"WM_CLOSE 98/98 is ignored", WM_CLOSE, 98, 98, true, 0, false, false, false, false},
+        {"WM_CLOSE 0/0", WM_CLOSE, 0, 0, false, 0, true, false, true, false},
+        {"WM_CLOSE 0/0 with close-to-tray hides", WM_CLOSE, 0, 0, true, 0, false, true, false, false},
+        {"WM_USER 98/99", WM_USER, 98, 99, false, 0, true, false, true, false},
+        {"WM_USER 98/99 with close-to-tray", WM_USER, 98, 99, true, 0, true, false, true, false},
+        {"WM_USER 98/97 does nothing", WM_USER, 98, 97, true, 0, false, false, false, false},
+        {"WM_USER 0/0 does nothing", WM_USER, 0, 0, false, 0, false, false, false, false},
+        {"WM_QUERYENDSESSION answers 1", WM_QUERYENDSESSION, 0, 0, true, 1, false, false, true, true},
+        {"WM_ENDSESSION", WM_ENDSESSION, 0, 0, false, 0, false, false, true, true},
+        {"another message", 5, 98, 99, false, 0, false, false, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Start();
+        main->show();
+        options->CheckBoxCloseToTray->setChecked(row.closeToTray);
+        std::filesystem::remove(SettingsFile());
+        EXPECT_EQ(main->HandleMessage(row.msg, row.wParam, row.lParam), row.answer);
+        EXPECT_EQ(ZT_FileExists(SettingsFile()), row.exits);
+        EXPECT_EQ(!main->isVisible(), row.exits || row.hidden);
+        EXPECT_EQ(main->ExitRequested, row.exitFlag);
+        EXPECT_EQ(main->SessionEnding, row.sessionFlag);
+        Destroy();
+    }
+}
+
+TEST_F(MainFormMessages, CloseQueryHidesToTrayUnlessAnExitIsUnderWay)
+{
+    Start();
+    main->show();
+    options->CheckBoxCloseToTray->setChecked(true);
+    std::filesystem::remove(SettingsFile());
+    EXPECT_FALSE(main->FormCloseQuery());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(ZT_FileExists(SettingsFile()));
+    // The first hide shows the balloon, once; the flag is saved with the settings.
+    ASSERT_EQ(tray->balloons.size(), 1u);
+    EXPECT_EQ(tray->balloons[0].title, QStringLiteral("Kestrune"));
+    EXPECT_EQ(tray->balloons[0].iconKind, 1);
+    EXPECT_EQ(tray->balloons[0].timeoutSeconds, 120);
+    main->RestoreFromTray();
+    EXPECT_TRUE(main->isVisible());
+    main->HideToTray();
+    EXPECT_EQ(tray->balloons.size(), 1u);
+    main->RestoreFromTray();
+
+    main->RequestExit();
+    EXPECT_TRUE(main->ExitRequested);
+    EXPECT_FALSE(main->isVisible());
+    const std::string saved = ReadFile(SettingsFile());
+    EXPECT_NE(saved.find("CheckBoxFirstMinimize.Checked=\"True\""), std::string::npos);
+    EXPECT_NE(saved.find("CheckBoxWasMinimized.Checked=\"False\""), std::string::npos);
+}
+
+TEST_F(MainFormMessages, SessionEndSavesWithoutDialogsEvenWhenHiddenToTray)
+{
+    Start();
+    main->show();
+    options->CheckBoxCloseToTray->setChecked(true);
+    main->HideToTray();
+    std::filesystem::remove_all(DataFolder() + "Settings");
+    std::filesystem::remove(SettingsFile());
+    main->EndSession();
+    EXPECT_TRUE(main->ExitRequested);
+    EXPECT_TRUE(main->SessionEnding);
+    EXPECT_TRUE(ZT_FileExists(SettingsFile()));
+    EXPECT_NE(ReadFile(SettingsFile()).find("CheckBoxWasMinimized.Checked=\"True\""), std::string::npos);
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(MainFormMessages, WithoutATrayHidingMinimisesSoTheWindowStaysReachable)
+{
+    trayAvailable = false;
+    Start();
+    main->show();
+    main->HideToTray();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->isMinimized());
+    EXPECT_TRUE(main->IsHiddenToTray());
+    EXPECT_TRUE(main->TrayRestoreItem->isEnabled());
+    EXPECT_TRUE(tray->balloons.empty());
+    main->RestoreFromTray();
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_FALSE(main->IsHiddenToTray());
+}
+
+TEST_F(MainFormMessages, MenusHaveTheirCaptionsSeparatorsAndHiddenItems)
+{
+    Create();
+    const auto describe = [](QMenu* menu) {
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items << (action->isSeparator() ? QStringLiteral("-")
+                                            : action->text() + (action->isVisible() ? "" : " (hidden)"));
+        return items.join('|').toStdString();
+    };
+    EXPECT_EQ(describe(main->MenuFile), "&Load previously-saved settings from..|&Save current settings as..|-|E&xit");
+    EXPECT_EQ(describe(main->MenuEdit),
+              "&Edit bars and options|Quick add new item|-|&Autofit form to bars|-|"
+              "&Copy bar duration text summary to clipboard");
+    EXPECT_EQ(describe(main->MenuHelp),
+              "&Help contents|-|Test alert box (hidden)|Test elapsed time words|-|"
+              "&Check for updates|Visit program &Homepage|Visit program &Forum");
+    EXPECT_EQ(describe(main->PopupMenuRightClickMain),
+              "&Edit bars and options|&Quick add new item|-|&Rebuild bars (hidden)|&Autofit form to bars|"
+              "&Minimize to tray|-|&Copy bar progress information to clipboard|-|Check for updates|-|E&xit|"
+              "FixThis (hidden)");
+    EXPECT_EQ(describe(main->PopupMenuTray),
+              "&Restore form|&Hide form|-|&Edit bars and options|&Quick add new item|-|"
+              "&Check for updates|-|E&xit");
+}
+
+TEST_F(MainFormMessages, HomepageOpensTheProgramPageAndForumTheForumAndHelpTheGuide)
+{
+    Start();
+    for (QAction* action : main->MenuHelp->actions())
+        if (action->text().startsWith("Visit") || action->text() == "&Help contents")
+            action->trigger();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_TRUE(opened[0].isLocalFile());
+    EXPECT_EQ(opened[0].toLocalFile().toStdString(), std::string(KESTRUNE_RUNTIME_DIR) + "Kestrune.html");
+    EXPECT_EQ(opened[1].toString().toStdString(), TMainForm::kProgramPageUrl);
+    EXPECT_EQ(opened[2].toString().toStdString(), TMainForm::kForumPageUrl);
+}
+
+TEST_F(MainFormMessages, TimeWordsTestWritesTheWholeFileBeforeSayingSo)
+{
+    Start();
+    main->WriteTimeWordsTest();
+    const std::string path = DataFolder() + "WordTest.txt";
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_EQ(recorder.messages[0], QStringLiteral("Wrote ") + QString::fromStdString(path));
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4 * 17281);
+    // A folder in the way: no file, no message.
+    std::filesystem::remove(path);
+    ZT_ForceDirectories(path);
+    main->WriteTimeWordsTest();
+    EXPECT_EQ(recorder.messages.size(), 1);
+}
