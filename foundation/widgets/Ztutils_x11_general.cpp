@@ -60,11 +60,6 @@ bool ZtX11DisplayReachable()
     return ok;
 }
 
-bool ZtX11Available()
-{
-    return Connection() != nullptr;
-}
-
 bool ZtX11SetRootWindowProperty(const char* name, std::uint32_t window)
 {
     xcb_connection_t* c = Connection();

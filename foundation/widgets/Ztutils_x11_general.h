@@ -13,7 +13,8 @@
 // Whether an X server answers on $DISPLAY (opened and closed again). Works before any
 // QGuiApplication exists.
 bool ZtX11DisplayReachable();
-// True when the running application talks to an X server.
+// True when the running application talks to an X server (one definition, with the
+// window helpers of Ztutils_win_x11).
 bool ZtX11Available();
 // Sets the root window's property (type WINDOW) to the window id.
 bool ZtX11SetRootWindowProperty(const char* name, std::uint32_t window);
