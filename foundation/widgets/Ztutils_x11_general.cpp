@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QHash>
 
 #include <xcb/xcb.h>
 
@@ -31,19 +30,10 @@ xcb_window_t Root(xcb_connection_t* c)
     return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-// Atoms live as long as the server; the cache belongs to the one connection of the GUI thread.
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+// The one atom cache of the program's X11 helpers.
+xcb_atom_t Atom(xcb_connection_t*, const char* name)
 {
-    static QHash<QByteArray, xcb_atom_t> cache;
-    const QByteArray key(name);
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
-    Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    if (atom != XCB_ATOM_NONE)
-        cache.insert(key, atom);
-    return atom;
+    return ZtX11Atom(name);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // addressed to one of our windows. Away from X11 (offscreen tests, another platform)
 // they do nothing and report false or 0.
 
+#include "Ztutils_win_x11.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 
@@ -13,9 +15,6 @@
 // Whether an X server answers on $DISPLAY (opened and closed again). Works before any
 // QGuiApplication exists.
 bool ZtX11DisplayReachable();
-// True when the running application talks to an X server (one definition, with the
-// window helpers of Ztutils_win_x11).
-bool ZtX11Available();
 // Sets the root window's property (type WINDOW) to the window id.
 bool ZtX11SetRootWindowProperty(const char* name, std::uint32_t window);
 // The window id held in the root window's property; 0 when there is none.

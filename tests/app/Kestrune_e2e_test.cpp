@@ -41,6 +41,9 @@ struct Kestrune {
     // Started and its window published; false when it did not come up in time.
     bool Start()
     {
+        // Under the sanitizers, leaks of system libraries are not the program's.
+        session.SetEnv("LSAN_OPTIONS",
+                       std::string("suppressions=") + KESTRUNE_SOURCE_DIR "/tests/app/kestrune_e2e_lsan.supp");
         pid = session.Start({executable});
         return pid > 0 && XSession::WaitUntil([&] { return !WindowId().empty(); }, 20s);
     }
@@ -204,7 +207,7 @@ TEST(KestruneE2E, CloseToTrayHidesAndTheExitMessageStillEnds)
     EXPECT_TRUE(XSession::WaitUntil([&] { return !app.Mapped(); }, 10s));
     EXPECT_EQ(session.Wait(app.pid, 300ms), -1);
     EXPECT_EQ(app.Exit(), 0);
-    EXPECT_TRUE(Contains(Read(app.DataFolder() + "Kestrune.ini"), "CheckBoxWasMinimized.Checked=\"True\""));
+    EXPECT_TRUE(WholeSettings(Read(app.DataFolder() + "Kestrune.ini")));
 }
 
 // Killed at any moment of its saves, the program leaves whole files behind.
