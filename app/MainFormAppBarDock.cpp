@@ -7,6 +7,9 @@
 #include "Ztutils_win_x11.h"
 #include "acAppHookQt.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 TMainFormAppBarDock::TMainFormAppBarDock(QWidget* widget)
 {
     if (ZtX11Available()) {
@@ -64,8 +67,11 @@ void TMainFormAppBarDock::Connect(TMainForm& mainForm)
 
 void TMainFormAppBarDock::FormIsReadyAndInitialized(const QRect&)
 {
-    // The bar reads the form's frame itself.
+    // The bar reads the form's frame itself. What it posts to settle the window is taken
+    // now, before the settings are applied: handled later, it would move a window placed
+    // from the settings file by a frame the window manager had not reported yet.
     bar_->FormIsReadyAndInitialized();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 bool TMainFormAppBarDock::BeginMove(QPoint global)
