@@ -9,8 +9,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWidget>
 
-TMainFormAppBarDock::TMainFormAppBarDock(QWidget* widget)
+TMainFormAppBarDock::TMainFormAppBarDock(QWidget* widget) : widget_(widget)
 {
     if (ZtX11Available()) {
         form_ = std::make_unique<AppBarX11Form>(widget);
@@ -72,6 +73,31 @@ void TMainFormAppBarDock::FormIsReadyAndInitialized(const QRect&)
     // from the settings file by a frame the window manager had not reported yet.
     bar_->FormIsReadyAndInitialized();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+QMargins TMainFormAppBarDock::FloatingFrame() const
+{
+    if (widget_ && widget_->isVisible() && bar_->GetPlacement() == bpFloat) {
+        const QRect outer = form_->OuterRect().ToQRect();
+        const QRect client = widget_->geometry();
+        const QMargins m(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                         outer.bottom() - client.bottom());
+        if (!m.isNull() && m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0)
+            frame_ = m;
+    }
+    return frame_;
+}
+
+QRect TMainFormAppBarDock::GetFloatRect() const
+{
+    const QRect outer = bar_->GetFloatRect().ToQRect();
+    const QRect client = outer.marginsRemoved(FloatingFrame());
+    return client.isValid() ? client : outer;
+}
+
+void TMainFormAppBarDock::SetFloatRect(const QRect& rect)
+{
+    bar_->SetFloatRect(AbRect::FromQRect(rect.isValid() ? rect.marginsAdded(FloatingFrame()) : rect));
 }
 
 bool TMainFormAppBarDock::BeginMove(QPoint global)

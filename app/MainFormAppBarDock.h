@@ -7,6 +7,8 @@
 #include "MainFormDocking.h"
 #include "acAppBar.h"
 
+#include <QMargins>
+
 #include <memory>
 
 class QWidget;
@@ -31,8 +33,9 @@ public:
     void FormIsReadyAndInitialized(const QRect& formRect) override;
     int GetPlacement() const override { return int(bar_->GetPlacement()); }
     void SetPlacement(int placement) override { bar_->SetPlacement(placement); }
-    QRect GetFloatRect() const override { return bar_->GetFloatRect().ToQRect(); }
-    void SetFloatRect(const QRect& rect) override { bar_->SetFloatRect(AbRect::FromQRect(rect)); }
+    // The main window speaks of its client rectangle; the bar keeps the outer frame.
+    QRect GetFloatRect() const override;
+    void SetFloatRect(const QRect& rect) override;
     int GetCurrentMonitorId() const override { return bar_->GetCurrentMonitorId(); }
     void SetCurrentMonitorId(int id) override { bar_->SetCurrentMonitorId(id); }
     int LastDockingPlace() const override { return int(bar_->LastDockingPlace); }
@@ -68,6 +71,11 @@ public:
 
 private:
     void ApplyProgramValues();
+    // The window manager's frame of the floating window, as last seen (none before).
+    QMargins FloatingFrame() const;
+
+    QWidget* widget_ = nullptr;
+    mutable QMargins frame_;
 
     // Destroyed in reverse: the hook before the bar, the bar before its form and desktop.
     std::unique_ptr<AppBarForm> form_;
