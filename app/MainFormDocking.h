@@ -6,7 +6,10 @@
 
 #include "TacAppBarPlacement.h"
 
+#include <QPoint>
 #include <QRect>
+
+#include <cstdint>
 
 class TMainFormDocking {
 public:
@@ -56,6 +59,16 @@ public:
     // The docking component's record of the window's topmost state.
     virtual bool AlwaysOnTop() const = 0;
     virtual void SetAlwaysOnTop(bool on) = 0;
+
+    // Starts dragging the window with the pointer at global; false: the component does not
+    // move windows, the caller does.
+    virtual bool BeginMove(QPoint) { return false; }
+    // Passes a message to the window through the component, which sees it first; false:
+    // the component takes no messages, the caller hands it to the window itself.
+    virtual bool Perform(std::uint32_t, std::uintptr_t, std::intptr_t, std::intptr_t&) { return false; }
+
+    // Docked, and the bars are slid out of view or on their way.
+    bool BarsHiddenBySliding() const { return GetPlacement() != bpFloat && (!AutoHideVisible() || IsSliding()); }
 };
 
 // A window that always floats: placement bpFloat, never slid away, never sliding. The

@@ -85,8 +85,10 @@ public:
             updateCheck;
         // Whether the window in front fills its screen.
         std::function<bool()> foregroundFullScreen;
-        // The docking component; the floating-only one when empty.
+        // The docking component; when empty, the one makeDocking builds for the window, or
+        // the floating-only one when that is empty too.
         std::unique_ptr<TMainFormDocking> docking;
+        std::function<std::unique_ptr<TMainFormDocking>(TMainForm&)> makeDocking;
         // The notification-area icon; the real one when empty.
         std::unique_ptr<TTrayIcon> trayIcon;
         // Where sounds go; the system's output when empty.
@@ -217,6 +219,9 @@ public:
     // ---- messages and the exit protocol ----
     // One window message; the answer the message's sender would get.
     std::intptr_t HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+    // A message from outside: through the docking component (which sees it first) to
+    // HandleMessage.
+    std::intptr_t Dispatch(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
     // The close query: false turns the close into nothing (or a hide to the tray).
     bool FormCloseQuery();
     // The session ends (a signal or the session manager): both flags set, settings and

@@ -9,6 +9,7 @@
 #include "Ztutils_commandparse.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
@@ -183,6 +184,8 @@ void TMainForm::OnPanelMouseDown(Qt::MouseButton button)
 {
     // A left press drags the whole window; a right press is left to the bar area's menu.
     if (button != Qt::LeftButton)
+        return;
+    if (docking_->BeginMove(QCursor::pos()))
         return;
     if (QWindow* window = windowHandle())
         window->startSystemMove();

@@ -40,6 +40,14 @@ std::intptr_t TMainForm::HandleMessage(std::uint32_t msg, std::uintptr_t wParam,
     }
 }
 
+std::intptr_t TMainForm::Dispatch(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    std::intptr_t result = 0;
+    if (docking_->Perform(msg, wParam, lParam, result))
+        return result;
+    return HandleMessage(msg, wParam, lParam);
+}
+
 bool TMainForm::FormCloseQuery()
 {
     if (OptionsForm && OptionsForm->CheckBoxCloseToTray->isChecked() && !ExitRequested && !SessionEnding) {
@@ -69,8 +77,8 @@ void TMainForm::EndSession()
         return;
     // Nobody is there to answer a dialog now.
     quiet_ = true;
-    HandleMessage(WM_QUERYENDSESSION, 0, 0);
-    HandleMessage(WM_ENDSESSION, 0, 0);
+    Dispatch(WM_QUERYENDSESSION, 0, 0);
+    Dispatch(WM_ENDSESSION, 0, 0);
     if (OptionsForm && OptionsForm->isVisible())
         OptionsForm->hide();
     close();
@@ -84,7 +92,7 @@ void TMainForm::ListenForMessages()
         kMessageType, [this](std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam) {
             // Handled from the event loop, not from inside the native event dispatch.
             QTimer::singleShot(0, this, [this, msg, wParam, lParam] {
-                HandleMessage(msg, wParam, static_cast<std::intptr_t>(static_cast<std::int32_t>(lParam)));
+                Dispatch(msg, wParam, static_cast<std::intptr_t>(static_cast<std::int32_t>(lParam)));
             });
         });
     publishedWindow_ = static_cast<std::uint32_t>(winId());

@@ -10,6 +10,7 @@
 #include "TOptionControls.h"
 #include "Ztutils.h"
 #include "Ztutils_commandparse.h"
+#include "Ztutils_hmu.h"
 #include "Ztutils_win.h"
 #include "Ztutils_win_gui.h"
 #include "Ztutils_win_mini.h"
@@ -24,7 +25,12 @@ TMainForm::TMainForm(QWidget* parent) : TMainForm(Services{}, parent) {}
 
 TMainForm::TMainForm(Services services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
 {
-    docking_ = services_.docking ? std::move(services_.docking) : std::make_unique<TMainFormFloatingDock>();
+    if (services_.docking)
+        docking_ = std::move(services_.docking);
+    else if (services_.makeDocking)
+        docking_ = services_.makeDocking(*this);
+    if (!docking_)
+        docking_ = std::make_unique<TMainFormFloatingDock>();
     if (!services_.openUrl)
         services_.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     if (!services_.foregroundFullScreen)
@@ -138,8 +144,10 @@ void TMainForm::SetupFolders()
     ThemesFolder = ProgramFolder + "Themes";
     SoundsFolder_ = ProgramFolder + "Sounds";
     UseDefaultSettingsFile();
-    // The update utility's redirect file belongs to the update hand-off, which is not
-    // part of this build yet.
+    // Tells the update utility where this copy is installed; a portable copy leaves no
+    // trace outside its folder. A failure changes nothing here.
+    if (!IsPortable)
+        ZT_WriteUpdaterRedirectFile(ProgramName, ProgramFolder);
 }
 
 void TMainForm::OpenOperationsLog()

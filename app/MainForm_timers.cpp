@@ -127,5 +127,5 @@ int TMainForm::Placement() const
 
 bool TMainForm::BarsHiddenBySliding() const
 {
-    return !docking_->AutoHideVisible() || docking_->IsSliding();
+    return docking_->BarsHiddenBySliding();
 }

@@ -3,10 +3,12 @@
 // the operations log's end line.
 
 #include "ItemFormUnit.h"
+#include "MainFormAppBarDock.h"
 #include "MainFormUnit.h"
 #include "MessageSink.h"
 #include "OptionsFormUnit.h"
 #include "SessionSignals.h"
+#include "Ztutils_hmu.h"
 #include "Ztutils_win_gui.h"
 #include "Ztutils_x11_general.h"
 
@@ -63,7 +65,20 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Kestrune"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    auto mainForm = std::make_unique<TMainForm>();
+    TMainForm::Services services;
+    services.makeDocking = [](TMainForm& form) {
+        auto docking = std::make_unique<TMainFormAppBarDock>(&form);
+        docking->Connect(form);
+        return docking;
+    };
+    services.updateCheck = [](const std::string& programName, QWidget* owner, const std::string& programFolder,
+                              const std::string& updaterHint, const std::string& switches, const std::string& title,
+                              bool forceBuiltin) {
+        ZT_LaunchUpdateCheck(programName, owner, programFolder, updaterHint, switches, title, forceBuiltin);
+    };
+    auto mainForm = std::make_unique<TMainForm>(std::move(services), nullptr);
+    ZtSetUpdateLogHook(
+        [form = mainForm.get()](const std::string& line) { form->OperationsLog.WriteLine(line, true, true); });
     auto optionsForm = std::make_unique<TOptionsForm>();
     auto itemForm = std::make_unique<TItemForm>();
     mainForm->SetOptionsForm(optionsForm.get());
@@ -93,6 +108,7 @@ int main(int argc, char** argv)
     }
 
     // Reverse order of creation; the main window's end writes the log's end line.
+    ZtSetUpdateLogHook(nullptr);
     itemForm.reset();
     optionsForm.reset();
     mainForm.reset();

@@ -1,6 +1,7 @@
 #include "AdvAlertWindow.h"
 
 #include "TColor.h"
+#include "Ztutils_win_x11.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -334,6 +335,9 @@ void TAdvAlertWindow::ShowAlertWindow()
         alpha_ = 0;
         ApplyAlpha();
         show();
+        // A passing notice, not a window to switch to.
+        if (ZtX11Available())
+            ZtX11SetWmState(static_cast<std::uint32_t>(winId()), ZtX11Atom("_NET_WM_STATE_SKIP_TASKBAR"), true);
     }
     if (fade_ != TFadeState::Shown) {
         fade_ = TFadeState::FadingIn;

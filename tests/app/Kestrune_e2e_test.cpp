@@ -368,3 +368,55 @@ TEST(KestruneE2E, TheTrayIconsDoubleClickBringsBackAWindowClosedToTheTray)
     session.Screenshot(TestOutputDir() + "kestrune_tray_restore.png");
     EXPECT_EQ(app.Exit(), 0);
 }
+
+namespace {
+
+// x, y, width and height of the first desktop's work area; empty when not published.
+std::vector<long long> WorkArea(XSession& session)
+{
+    std::string text = session.RootProperty("_NET_WORKAREA");
+    const auto eq = text.find('=');
+    text = eq == std::string::npos ? std::string() : text.substr(eq + 1);
+    std::vector<long long> values;
+    std::istringstream in(text);
+    std::string part;
+    while (values.size() < 4 && std::getline(in, part, ',')) {
+        try {
+            values.push_back(std::stoll(part));
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    return values.size() == 4 ? values : std::vector<long long>{};
+}
+
+}  // namespace
+
+TEST(KestruneE2E, DockedAtTheTopItReservesItsThicknessAndTheExitGivesItBack)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session).size() == 4; }, 10s));
+    const std::vector<long long> whole = WorkArea(session);
+    Kestrune app{session};
+    std::filesystem::create_directories(app.DataFolder());
+    {
+        std::ofstream ini(app.DataFolder() + "Kestrune.ini", std::ios::binary);
+        ini << "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nLastPlace=1\r\nPlace=1\r\n\r\n";
+    }
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    // The space above the work area is the bar's thickness, taken from the top edge.
+    EXPECT_TRUE(XSession::WaitUntil(
+        [&] {
+            const std::vector<long long> area = WorkArea(session);
+            return area.size() == 4 && area[1] > 0 && area[1] < whole[3] / 2 && area[1] + area[3] == whole[3] &&
+                   area[0] == whole[0] && area[2] == whole[2];
+        },
+        10s))
+        << session.RootProperty("_NET_WORKAREA");
+    EXPECT_EQ(app.Exit(), 0);
+    EXPECT_TRUE(XSession::WaitUntil([&] { return WorkArea(session) == whole; }, 10s))
+        << session.RootProperty("_NET_WORKAREA");
+    EXPECT_TRUE(Contains(Read(app.DataFolder() + "Kestrune.ini"), "\r\nPlace=1\r\n"));
+}

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,7 @@ struct MainFormFixture : ::testing::Test {
         trayIcon->available = trayAvailable;
         tray = trayIcon.get();
         services.trayIcon = std::move(trayIcon);
+        services.makeDocking = makeDocking;
         main = std::make_unique<TMainForm>(std::move(services), nullptr);
         options = std::make_unique<TOptionsForm>();
         main->SetOptionsForm(options.get());
@@ -110,6 +112,8 @@ struct MainFormFixture : ::testing::Test {
     }
 
     bool foregroundFullScreen = false;
+    // The docking component the window gets; the floating-only one when empty.
+    std::function<std::unique_ptr<TMainFormDocking>(TMainForm&)> makeDocking;
 };
 
 }  // namespace kestrune_test

@@ -1,0 +1,176 @@
+// The main window's docking component over the simulated desktop: what the main window
+// stores and reads comes back as the bar holds it, docking reserves the edge, the bar's
+// messages and docked event reach the main window, and the start-up leaves the update
+// utility its redirect file.
+#include "MainFormAppBarDock.h"
+#include "AppBarSim.h"
+#include "MainFormFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr AbRect kScreen{0, 0, 1024, 768};
+constexpr AbRect kFloat{100, 100, 400, 160};
+
+struct SimDock {
+    SimDock()
+    {
+        auto ownShell = std::make_unique<AppBarSimShell>(std::vector<AbRect>{kScreen});
+        auto ownForm = std::make_unique<AppBarSimForm>(*ownShell, kFloat);
+        shell = ownShell.get();
+        form = ownForm.get();
+        dock = std::make_unique<TMainFormAppBarDock>(std::move(ownForm), std::move(ownShell));
+        dock->FormIsReadyAndInitialized(kFloat.ToQRect());
+        form->pump();
+    }
+    AppBarSimShell* shell = nullptr;
+    AppBarSimForm* form = nullptr;
+    std::unique_ptr<TMainFormAppBarDock> dock;
+};
+
+TEST(MainFormAppBarDock, PlacementDocksToTheEdgeAndFloatsOnBadValues)
+{
+    struct Row {
+        const char* name;
+        int set;
+        int placement;
+        int reservedEdge;
+    };
+    const Row rows[] = {
+        {"left", bpLeft, bpLeft, bpLeft},         {"top", bpTop, bpTop, bpTop},    {"right", bpRight, bpRight, bpRight},
+        {"bottom", bpBottom, bpBottom, bpBottom}, {"float", bpFloat, bpFloat, -1}, {"damaged value", 7, bpFloat, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SimDock sim;
+        sim.dock->SetPlacement(row.set);
+        sim.form->pump();
+        EXPECT_EQ(sim.dock->GetPlacement(), row.placement);
+        EXPECT_EQ(sim.shell->ReservedEdge(), row.reservedEdge);
+        if (row.reservedEdge == bpTop) {
+            EXPECT_EQ(sim.shell->WorkArea(0).top, sim.dock->DockingHeight());
+        }
+    }
+}
+
+TEST(MainFormAppBarDock, StoredValuesRoundTripAndProgramValuesAreSet)
+{
+    SimDock sim;
+    TMainFormDocking& d = *sim.dock;
+    EXPECT_EQ(d.GetFloatRect(), kFloat.ToQRect()) << "the form's frame when ready";
+    d.SetFloatRect(QRect(50, 60, 200, 80));
+    EXPECT_EQ(d.GetFloatRect(), QRect(50, 60, 200, 80));
+    d.SetDockingWidth(48);
+    d.SetDockingHeight(36);
+    EXPECT_EQ(d.DockingWidth(), 48);
+    EXPECT_EQ(d.DockingHeight(), 36);
+    d.SetNonfullHorzLeft(10);
+    d.SetNonfullHorzWidth(300);
+    d.SetNonfullVertTop(20);
+    d.SetNonfullVertHeight(400);
+    EXPECT_EQ(d.NonfullHorzLeft(), 10);
+    EXPECT_EQ(d.NonfullHorzWidth(), 300);
+    EXPECT_EQ(d.NonfullVertTop(), 20);
+    EXPECT_EQ(d.NonfullVertHeight(), 400);
+    d.SetLastDockingPlace(bpRight);
+    EXPECT_EQ(d.LastDockingPlace(), bpRight);
+    d.SetLastDockingPlace(9);
+    EXPECT_EQ(d.LastDockingPlace(), bpTop) << "a damaged value gives the top";
+    d.SetCurrentMonitorId(5);
+    EXPECT_EQ(d.GetCurrentMonitorId(), 0) << "held to the monitors present";
+    d.SetAutoHide(true);
+    EXPECT_TRUE(d.AutoHide());
+    d.SetAlwaysOnTop(false);
+    EXPECT_FALSE(d.AlwaysOnTop());
+    d.SetAlwaysOnTop(true);
+    EXPECT_TRUE(d.AlwaysOnTop());
+
+    const TacAppBar& bar = sim.dock->Bar();
+    EXPECT_EQ(bar.Docking.MaxHeight, 9999);
+    EXPECT_EQ(bar.Docking.MaxWidth, 9999);
+    EXPECT_EQ(bar.FloatRestrictions.MaxWidth, 9999);
+    EXPECT_EQ(bar.FloatRestrictions.MaxHeight, 9999);
+    EXPECT_EQ(bar.Sliding.SlideTime, 100);
+    EXPECT_EQ(bar.AppearDelay, 100);
+    EXPECT_EQ(bar.HideDelay, 400);
+    EXPECT_EQ(bar.Transparency_Visible, 254);
+    EXPECT_EQ(bar.Transparency_Hidden, 64);
+    EXPECT_TRUE(bar.TransparencyManage);
+    EXPECT_TRUE(bar.DontTouchTaskIcon);
+}
+
+TEST(MainFormAppBarDock, BarsHiddenBySlidingOnlyWhenDockedAndSlidAway)
+{
+    SimDock sim;
+    TMainFormDocking& d = *sim.dock;
+    d.SetSlidingEnabled(false);
+    d.SetAutoHide(true);
+    d.SetPlacement(bpTop);
+    sim.form->pump();
+    d.DoShowHiddenAppBar(true, true);
+    sim.form->pump();
+    ASSERT_TRUE(d.AutoHideVisible());
+    EXPECT_FALSE(d.BarsHiddenBySliding()) << "docked and shown";
+
+    d.DoShowHiddenAppBar(false, true);
+    sim.form->pump();
+    ASSERT_FALSE(d.AutoHideVisible());
+    EXPECT_TRUE(d.BarsHiddenBySliding()) << "docked and slid away";
+
+    d.SetPlacement(bpFloat);
+    sim.form->pump();
+    EXPECT_FALSE(d.BarsHiddenBySliding()) << "a floating window is never slid away";
+}
+
+using MainFormAppBarDockWindow = kestrune_test::MainFormFixture;
+
+TEST_F(MainFormAppBarDockWindow, MessagesAndDockingReachTheMainWindow)
+{
+    AppBarSimShell* shell = nullptr;
+    AppBarSimForm* form = nullptr;
+    makeDocking = [&](TMainForm& window) {
+        auto ownShell = std::make_unique<AppBarSimShell>(std::vector<AbRect>{kScreen});
+        auto ownForm = std::make_unique<AppBarSimForm>(*ownShell, kFloat);
+        shell = ownShell.get();
+        form = ownForm.get();
+        auto dock = std::make_unique<TMainFormAppBarDock>(std::move(ownForm), std::move(ownShell));
+        dock->Connect(window);
+        return dock;
+    };
+    Start();
+    ASSERT_NE(form, nullptr);
+    form->pump();
+
+    // Docking is seen by the window (its menu and bars follow) and reserves the edge.
+    main->Docking().SetPlacement(bpLeft);
+    form->pump();
+    EXPECT_EQ(main->Placement(), bpLeft);
+    EXPECT_EQ(shell->ReservedEdge(), bpLeft);
+    EXPECT_FALSE(main->BarsHiddenBySliding());
+
+    // Another program's exit request passes the bar and reaches the window's handler.
+    EXPECT_FALSE(main->ExitRequested);
+    main->Dispatch(WM_USER, kExitRequestWParam, kExitRequestLParam);
+    EXPECT_TRUE(main->ExitRequested);
+}
+
+TEST_F(MainFormAppBarDockWindow, StartUpTellsTheUpdateUtilityWhereTheProgramIs)
+{
+    Start();
+    const std::string path = home.Path() + ".local/share/Hollowmere/HmUpdater/RedirectFiles/Kestrune.hmupdateredirect";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good()) << path;
+    const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string folder = KESTRUNE_RUNTIME_DIR;
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    EXPECT_EQ(contents, folder);
+}
+
+}  // namespace
