@@ -180,12 +180,12 @@ void TMainForm::ApplyOptions(int placement)
 
 void TMainForm::SaveSettingsCopy()
 {
-    TFileDialogSpec spec;
-    spec.title = QStringLiteral("Save a copy of your currents settings to..");
-    spec.filter = kSettingsFilter;
-    spec.defaultExt = QStringLiteral("ini");
-    spec.initialFolder = SettingsFolder_;
-    const auto chosen = ZtMessageSink().SaveFileName(this, spec);
+    TFileDialogSpec request;
+    request.title = QStringLiteral("Save a copy of your currents settings to..");
+    request.filter = kSettingsFilter;
+    request.defaultExt = QStringLiteral("ini");
+    request.initialFolder = SettingsFolder_;
+    const auto chosen = ZtMessageSink().SaveFileName(this, request);
     if (!chosen)
         return;
     SetSettingsFileName(*chosen);
@@ -195,12 +195,12 @@ void TMainForm::SaveSettingsCopy()
 
 void TMainForm::LoadSettingsFrom()
 {
-    TFileDialogSpec spec;
-    spec.title = QStringLiteral("Load settings file from..");
-    spec.filter = kSettingsFilter;
-    spec.defaultExt = QStringLiteral("ini");
-    spec.initialFolder = SettingsFolder_;
-    const auto chosen = ZtMessageSink().OpenFileName(this, spec);
+    TFileDialogSpec request;
+    request.title = QStringLiteral("Load settings file from..");
+    request.filter = kSettingsFilter;
+    request.defaultExt = QStringLiteral("ini");
+    request.initialFolder = SettingsFolder_;
+    const auto chosen = ZtMessageSink().OpenFileName(this, request);
     if (!chosen)
         return;
     SetSettingsFileName(*chosen);

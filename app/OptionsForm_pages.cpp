@@ -540,12 +540,12 @@ namespace {
 
 TFileDialogSpec SettingsFileDialog(const QString& title, const std::string& folder)
 {
-    TFileDialogSpec spec;
-    spec.title = title;
-    spec.filter = QString::fromLatin1(kSettingsFilter);
-    spec.defaultExt = QStringLiteral("ini");
-    spec.initialFolder = folder;
-    return spec;
+    TFileDialogSpec request;
+    request.title = title;
+    request.filter = QString::fromLatin1(kSettingsFilter);
+    request.defaultExt = QStringLiteral("ini");
+    request.initialFolder = folder;
+    return request;
 }
 
 }  // namespace

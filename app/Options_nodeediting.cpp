@@ -319,22 +319,22 @@ bool TOptionsForm::SaveItemFileAs()
     // A timer's save while the dialog is open must not stack a second one on top.
     if (saveAsOpen_)
         return false;
-    TFileDialogSpec spec;
-    spec.title = QStringLiteral(
+    TFileDialogSpec request;
+    request.title = QStringLiteral(
         "Select the new name to save this Item Definition File as (any existing contents will be erased)..");
-    spec.filter = QStringLiteral("item definition xml files (*.itemxml)|*.itemxml|all files (*.*)|*.*");
-    spec.defaultExt = QStringLiteral("itemxml");
+    request.filter = QStringLiteral("item definition xml files (*.itemxml)|*.itemxml|all files (*.*)|*.*");
+    request.defaultExt = QStringLiteral("itemxml");
     if (IsUsableItemFileName(ItemFileName)) {
         const QFileInfo current(QString::fromStdString(ItemFileName));
-        spec.initialFolder = current.absolutePath().toStdString() + "/";
-        spec.initialName = ItemFileName;
+        request.initialFolder = current.absolutePath().toStdString() + "/";
+        request.initialName = ItemFileName;
     } else {
-        spec.initialFolder = GetSettingsFolder();
+        request.initialFolder = GetSettingsFolder();
     }
     std::optional<std::string> chosen;
     {
         FlagScope open(saveAsOpen_);
-        chosen = ZtMessageSink().SaveFileName(this, spec);
+        chosen = ZtMessageSink().SaveFileName(this, request);
     }
     if (!chosen || !IsUsableItemFileName(*chosen))
         return false;

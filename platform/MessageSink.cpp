@@ -25,28 +25,29 @@ public:
         return Answer::Cancel;
     }
 
-    std::optional<std::string> SaveFileName(QWidget* owner, const TFileDialogSpec& spec) override
+    std::optional<std::string> SaveFileName(QWidget* owner, const TFileDialogSpec& request) override
     {
-        return Run(owner, spec, QFileDialog::AcceptSave);
+        return Run(owner, request, QFileDialog::AcceptSave);
     }
 
-    std::optional<std::string> OpenFileName(QWidget* owner, const TFileDialogSpec& spec) override
+    std::optional<std::string> OpenFileName(QWidget* owner, const TFileDialogSpec& request) override
     {
-        return Run(owner, spec, QFileDialog::AcceptOpen);
+        return Run(owner, request, QFileDialog::AcceptOpen);
     }
 
 private:
-    static std::optional<std::string> Run(QWidget* owner, const TFileDialogSpec& spec, QFileDialog::AcceptMode mode)
+    static std::optional<std::string> Run(QWidget* owner, const TFileDialogSpec& request, QFileDialog::AcceptMode mode)
     {
-        QFileDialog dialog(owner, spec.title, QString::fromStdString(spec.initialFolder), ZtQtFileFilter(spec.filter));
+        QFileDialog dialog(owner, request.title, QString::fromStdString(request.initialFolder),
+                           ZtQtFileFilter(request.filter));
         dialog.setAcceptMode(mode);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        if (!spec.initialName.empty())
-            dialog.selectFile(QString::fromStdString(spec.initialName));
+        if (!request.initialName.empty())
+            dialog.selectFile(QString::fromStdString(request.initialName));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        return ZtWithDefaultExtension(dialog.selectedFiles().constFirst().toStdString(), spec.defaultExt);
+        return ZtWithDefaultExtension(dialog.selectedFiles().constFirst().toStdString(), request.defaultExt);
     }
 };
 

@@ -30,8 +30,8 @@ public:
     // Yes, No and Cancel; closing the box is Cancel.
     virtual Answer AskYesNoCancel(QWidget* owner, const QString& text, const QString& title) = 0;
     // The chosen path (UTF-8), or nothing when cancelled. No overwrite prompt.
-    virtual std::optional<std::string> SaveFileName(QWidget* owner, const TFileDialogSpec& spec) = 0;
-    virtual std::optional<std::string> OpenFileName(QWidget* owner, const TFileDialogSpec& spec) = 0;
+    virtual std::optional<std::string> SaveFileName(QWidget* owner, const TFileDialogSpec& request) = 0;
+    virtual std::optional<std::string> OpenFileName(QWidget* owner, const TFileDialogSpec& request) = 0;
 };
 
 // The sink in use: the real dialogs unless replaced.

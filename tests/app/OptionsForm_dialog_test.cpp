@@ -325,10 +325,10 @@ TEST_F(OptionsDialogFixture, FileMenu)
     EXPECT_TRUE(link.calls.empty());
     ASSERT_EQ(recorder.saveDialogs.size(), 1u);
     ASSERT_EQ(recorder.openDialogs.size(), 1u);
-    for (const TFileDialogSpec& spec : {recorder.saveDialogs[0], recorder.openDialogs[0]}) {
-        EXPECT_EQ(spec.filter.toStdString(), "INI Settings Files (*.ini)|*.ini|All Files (*.*)|*.*");
-        EXPECT_EQ(spec.defaultExt.toStdString(), "ini");
-        EXPECT_EQ(spec.initialFolder, data.Path());
+    for (const TFileDialogSpec& request : {recorder.saveDialogs[0], recorder.openDialogs[0]}) {
+        EXPECT_EQ(request.filter.toStdString(), "INI Settings Files (*.ini)|*.ini|All Files (*.*)|*.*");
+        EXPECT_EQ(request.defaultExt.toStdString(), "ini");
+        EXPECT_EQ(request.initialFolder, data.Path());
     }
     EXPECT_EQ(recorder.saveDialogs[0].title.toStdString(), "Save a copy of your currents settings to..");
     EXPECT_EQ(recorder.openDialogs[0].title.toStdString(), "Load settings file from..");

@@ -145,13 +145,13 @@ TEST_F(OptionsDialogFixture, SaveAsDialog)
     // No usable name yet: the dialog starts in the settings folder.
     EXPECT_FALSE(form.SaveItemFileIfModified(false));  // cancelled
     ASSERT_EQ(recorder.saveDialogs.size(), 1u);
-    const TFileDialogSpec& spec = recorder.saveDialogs[0];
-    EXPECT_EQ(spec.title.toStdString(),
+    const TFileDialogSpec& request = recorder.saveDialogs[0];
+    EXPECT_EQ(request.title.toStdString(),
               "Select the new name to save this Item Definition File as (any existing contents will be erased)..");
-    EXPECT_EQ(spec.filter.toStdString(), "item definition xml files (*.itemxml)|*.itemxml|all files (*.*)|*.*");
-    EXPECT_EQ(spec.defaultExt.toStdString(), "itemxml");
-    EXPECT_EQ(spec.initialFolder, data.Path());
-    EXPECT_EQ(spec.initialName, "");
+    EXPECT_EQ(request.filter.toStdString(), "item definition xml files (*.itemxml)|*.itemxml|all files (*.*)|*.*");
+    EXPECT_EQ(request.defaultExt.toStdString(), "itemxml");
+    EXPECT_EQ(request.initialFolder, data.Path());
+    EXPECT_EQ(request.initialName, "");
     EXPECT_TRUE(form.ItemsModified);
 
     // Into a folder that cannot be written: false, silent, still changed.

@@ -36,16 +36,16 @@ public:
         answers.pop_front();
         return answer;
     }
-    std::optional<std::string> SaveFileName(QWidget*, const TFileDialogSpec& spec) override
+    std::optional<std::string> SaveFileName(QWidget*, const TFileDialogSpec& request) override
     {
-        saveDialogs.push_back(spec);
+        saveDialogs.push_back(request);
         if (onFileDialog)
             onFileDialog();
         return Next();
     }
-    std::optional<std::string> OpenFileName(QWidget*, const TFileDialogSpec& spec) override
+    std::optional<std::string> OpenFileName(QWidget*, const TFileDialogSpec& request) override
     {
-        openDialogs.push_back(spec);
+        openDialogs.push_back(request);
         if (onFileDialog)
             onFileDialog();
         return Next();
