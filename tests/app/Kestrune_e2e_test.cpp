@@ -59,6 +59,24 @@ struct Kestrune {
         const std::string id = WindowId();
         return !id.empty() && Contains(session.Run({"xwininfo", "-id", id}), "IsViewable");
     }
+    // The window's geometry once the program's own deferred work (the height fit) has run:
+    // unchanged for a second.
+    bool Settled()
+    {
+        std::string last;
+        auto since = std::chrono::steady_clock::now();
+        return XSession::WaitUntil(
+            [&] {
+                const std::string now = session.Run({"xdotool", "getwindowgeometry", WindowId()});
+                if (now != last) {
+                    last = now;
+                    since = std::chrono::steady_clock::now();
+                    return false;
+                }
+                return std::chrono::steady_clock::now() - since >= 1s;
+            },
+            20s);
+    }
     int Send(const std::vector<std::string>& values)
     {
         std::vector<std::string> argv = {kRuntime + "kestrune-send"};
@@ -174,6 +192,7 @@ TEST(KestruneE2E, RestartsLeaveTheMainWindowSettingsUnchanged)
     };
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    ASSERT_TRUE(app.Settled());
     ASSERT_EQ(app.Exit(), 0);
     const std::string first = mainSection();
     ASSERT_TRUE(Contains(first, "FloatLeft="));
@@ -181,6 +200,7 @@ TEST(KestruneE2E, RestartsLeaveTheMainWindowSettingsUnchanged)
         SCOPED_TRACE(run);
         ASSERT_TRUE(app.Start());
         ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+        ASSERT_TRUE(app.Settled());
         ASSERT_EQ(app.Exit(), 0);
         EXPECT_EQ(mainSection(), first);
     }
