@@ -37,6 +37,7 @@ class TOptionsForm;
 class TSessionSignals;
 class ZtX11ClientMessageFilter;
 class TSettingsFile;
+struct TMainFormSettings;
 
 // The window messages the main window answers (the numbers other programs send).
 enum TMainFormMessage : std::uint32_t {
@@ -169,6 +170,7 @@ public:
     int GetNonClientHeight() const;
     void SetWindowHeight(int height);
     void RememberFloatRect();
+    TMainFormSettings CurrentSettingsValues();
     void HandleResize();
 
     // ---- menus and commands ----

@@ -20,18 +20,15 @@ const QString kSettingsFilter = QStringLiteral("INI Settings Files (*.ini)|*.ini
 
 }  // namespace
 
-bool TMainForm::SaveSettings()
+// The main window's entries as they stand, with the float rectangle taken afresh.
+TMainFormSettings TMainForm::CurrentSettingsValues()
 {
-    if (!OptionsForm)
-        return false;
     RememberFloatRect();
     const QRect floatRect = docking_->GetFloatRect();
     FloatLeft = floatRect.left();
     FloatTop = floatRect.top();
     FloatWidth = floatRect.width();
     FloatHeight = floatRect.height();
-    OptionsForm->CheckBoxWasMinimized->setChecked(IsHiddenToTray());
-
     TMainFormSettings values;
     values.AppBarMonitorId = docking_->GetCurrentMonitorId();
     values.DockHeight = docking_->DockingHeight();
@@ -46,6 +43,15 @@ bool TMainForm::SaveSettings()
     values.FloatWidth = FloatWidth;
     values.LastPlace = docking_->LastDockingPlace();
     values.Place = docking_->GetPlacement();
+    return values;
+}
+
+bool TMainForm::SaveSettings()
+{
+    if (!OptionsForm)
+        return false;
+    const TMainFormSettings values = CurrentSettingsValues();
+    OptionsForm->CheckBoxWasMinimized->setChecked(IsHiddenToTray());
 
     settingsFile_->SetFileName(settingsFileName_);
     QString message;
@@ -60,13 +66,8 @@ bool TMainForm::LoadSettings()
 {
     if (!OptionsForm)
         return false;
-    RememberFloatRect();
-    const QRect floatRect = docking_->GetFloatRect();
-    FloatLeft = floatRect.left();
-    FloatTop = floatRect.top();
-    FloatWidth = floatRect.width();
-    FloatHeight = floatRect.height();
-    SavedPlacement = docking_->GetPlacement();
+    TMainFormSettings values = CurrentSettingsValues();
+    SavedPlacement = values.Place;
     LoadingSettings = true;
     struct Reset {
         bool& flag;
@@ -74,20 +75,6 @@ bool TMainForm::LoadSettings()
     } reset{LoadingSettings};
 
     OptionsForm->PrepareForSettingsLoad();
-    TMainFormSettings values;
-    values.AppBarMonitorId = docking_->GetCurrentMonitorId();
-    values.DockHeight = docking_->DockingHeight();
-    values.DockWidth = docking_->DockingWidth();
-    values.Dock_NonfullHorzLeft = docking_->NonfullHorzLeft();
-    values.Dock_NonfullHorzWidth = docking_->NonfullHorzWidth();
-    values.Dock_NonfullVertHeight = docking_->NonfullVertHeight();
-    values.Dock_NonfullVertTop = docking_->NonfullVertTop();
-    values.FloatHeight = FloatHeight;
-    values.FloatLeft = FloatLeft;
-    values.FloatTop = FloatTop;
-    values.FloatWidth = FloatWidth;
-    values.LastPlace = docking_->LastDockingPlace();
-    values.Place = SavedPlacement;
 
     settingsFile_->SetFileName(settingsFileName_);
     QString message;
