@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "Ztutils_x11_private.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -11,24 +13,9 @@
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_connection_t* Connection()
-{
-    auto* app = qGuiApp;
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t Root(xcb_connection_t* c)
-{
-    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
-}
+using zt_x11::Connection;
+using zt_x11::Reply;
+using zt_x11::Root;
 
 // The one atom cache of the program's X11 helpers.
 xcb_atom_t Atom(xcb_connection_t*, const char* name)

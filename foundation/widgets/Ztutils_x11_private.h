@@ -1,0 +1,33 @@
+#pragma once
+// The xcb basics both X11 helper files share: the program's own connection (Qt's), the
+// root window and replies freed on scope exit. Private to foundation/widgets.
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace zt_x11 {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+inline xcb_connection_t* Connection()
+{
+    auto* app = qGuiApp;
+    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+inline xcb_window_t Root(xcb_connection_t* c)
+{
+    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+}  // namespace zt_x11
