@@ -263,6 +263,8 @@ private:
     void CreateMenus();
     void CreateAlertsAndTray();
     void SetTopmost(bool onTop);
+    // Puts the window-manager states the window keeps (above, off the task bar) back on it.
+    void ReassertWindowStates();
     // Deletes every message of the alert box.
     void ClearAlerts();
     // Shows a message unless the session is ending (then nobody is there to read it).

@@ -8,11 +8,13 @@
 #include "OptionsFormUnit.h"
 #include "TOptionControls.h"
 #include "Ztutils_win_gui.h"
+#include "Ztutils_win_x11.h"
 #include "acWavPlayer.h"
 
 #include <QAction>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <malloc.h>
 
@@ -190,11 +192,28 @@ void TMainForm::TrimWorkingSet()
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // Sent before the window is mapped again: the window manager dropped the window's states
+    // when it was hidden, so they go back on it now, for the window manager to read.
+    ReassertWindowStates();
+    // Should the window have been replaced by a new native one, senders must find the new one.
+    if (publishedWindow_)
+        QTimer::singleShot(0, this, [this] { ListenForMessages(); });
     if (!shownOnce_) {
         shownOnce_ = true;
         TimerFirstDisplay->start();
     }
     UpdateTrayMenu();
+}
+
+void TMainForm::ReassertWindowStates()
+{
+    if (!ZtX11Available() || !windowHandle())
+        return;
+    const auto id = static_cast<std::uint32_t>(windowHandle()->winId());
+    if (topmost_)
+        ZtX11SetWmState(id, ZtX11Atom("_NET_WM_STATE_ABOVE"), true);
+    if (!taskbarEntryGiven_)
+        ZtX11SetWmState(id, ZtX11Atom("_NET_WM_STATE_SKIP_TASKBAR"), true);
 }
 
 void TMainForm::changeEvent(QEvent* event)

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QTimer>
+#include <QWindow>
 
 std::intptr_t TMainForm::HandleMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam)
 {
@@ -86,16 +87,25 @@ void TMainForm::EndSession()
 
 void TMainForm::ListenForMessages()
 {
-    if (!ZtX11Available() || messageFilter_)
+    if (!ZtX11Available())
         return;
-    messageFilter_ = std::make_unique<ZtX11ClientMessageFilter>(
-        kMessageType, [this](std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam) {
-            // Handled from the event loop, not from inside the native event dispatch.
-            QTimer::singleShot(0, this, [this, msg, wParam, lParam] {
-                Dispatch(msg, wParam, static_cast<std::intptr_t>(static_cast<std::int32_t>(lParam)));
+    if (!messageFilter_)
+        messageFilter_ = std::make_unique<ZtX11ClientMessageFilter>(
+            kMessageType, [this](std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam) {
+                // Handled from the event loop, not from inside the native event dispatch.
+                QTimer::singleShot(0, this, [this, msg, wParam, lParam] {
+                    Dispatch(msg, wParam, static_cast<std::intptr_t>(static_cast<std::int32_t>(lParam)));
+                });
             });
-        });
-    publishedWindow_ = static_cast<std::uint32_t>(winId());
+    // The native window's own id: should Qt ever replace the window, the widget's record of
+    // the id lags behind, and a sender would aim at a window that is gone.
+    winId();
+    const auto window = static_cast<std::uint32_t>(windowHandle() ? windowHandle()->winId() : winId());
+    if (window == publishedWindow_)
+        return;
+    if (publishedWindow_)
+        ZtX11RemoveRootWindowPropertyIf(kWindowProperty, publishedWindow_);
+    publishedWindow_ = window;
     messageFilter_->SetWindow(publishedWindow_);
     ZtX11SetRootWindowProperty(kWindowProperty, publishedWindow_);
 }

@@ -60,7 +60,10 @@ void TMainForm::CreateLayout()
     tahoma.setStyleHint(QFont::SansSerif);
     tahoma.setPixelSize(11);
     setFont(tahoma);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    // A caption with a system menu, minimise and close: the bars fit their own height, and a
+    // maximised window would only stretch them.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(320, 120);
 
     PanelProgressBars = new TFlowPanel(this);

@@ -21,7 +21,11 @@ qreal AppBarWidgetForm::Ratio() const
 
 std::uint64_t AppBarWidgetForm::WindowId()
 {
-    return widget_ ? std::uint64_t(widget_->winId()) : 0;
+    if (!widget_)
+        return 0;
+    widget_->winId();
+    // The native window's own id, current even should Qt have replaced the window.
+    return widget_->windowHandle() ? std::uint64_t(widget_->windowHandle()->winId()) : std::uint64_t(widget_->winId());
 }
 
 AbRect AppBarWidgetForm::OuterRect()

@@ -73,6 +73,17 @@ int Ztb_SetFormStayOnTop(QWidget* form, bool onTop)
     // The widget's own record of its flags follows without the hide that setWindowFlags
     // would cause; the window itself is switched in place.
     form->overrideWindowFlags(form->windowFlags().setFlag(Qt::WindowStaysOnTopHint, onTop));
+    if (window->handle() && ZtX11Available()) {
+        // On X11 a change of this flag makes Qt replace the native window at its next show:
+        // a new id, and every state and property set on the old one lost. The window manager
+        // is asked directly instead; the window's own flags stay as they were created.
+        const auto id = static_cast<std::uint32_t>(window->winId());
+        ZtX11SetWmState(id, ZtX11Atom("_NET_WM_STATE_ABOVE"), onTop);
+        if (onTop && window->isVisible())
+            window->raise();
+        ZtX11Flush();
+        return 1;
+    }
     const Qt::WindowFlags flags = window->flags();
     if (flags.testFlag(Qt::WindowStaysOnTopHint) != onTop)
         window->setFlags(Qt::WindowFlags(flags).setFlag(Qt::WindowStaysOnTopHint, onTop));

@@ -30,7 +30,9 @@ QRect ZtKeepRectOnDesktop(const QRect& form, const QRect& desktop);
 // ---- windows -----------------------------------------------------------------------------
 // Switches the form's always-on-top state on its existing window (created when needed),
 // without hiding, moving or activating it; asking again for the state it has only raises
-// it. Returns 1, or 0 when the form has no window.
+// it. On X11 the state is the window manager's (_NET_WM_STATE_ABOVE), which it drops when the
+// window is hidden: a form shown again asks for it again. Returns 1, or 0 when the form has
+// no window.
 int Ztb_SetFormStayOnTop(QWidget* form, bool onTop);
 // The full rectangle of the monitor nearest to the window (the primary one for none).
 // False only when there is no screen at all.

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QImage>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -88,15 +89,7 @@ struct Kestrune {
     int Exit()
     {
         Send({"1024", "98", "99"});
-        int status = session.Wait(pid, 30s);
-        if (status == -1) {
-            // Now and then a client message is not seen by the program (not understood
-            // yet; see the note): a second request must still end it.
-            std::fprintf(stderr, "note: the first exit request was not seen; sending it again\n");
-            Send({"1024", "98", "99"});
-            status = session.Wait(pid, 30s);
-        }
-        return status;
+        return session.Wait(pid, 30s);
     }
     std::string NetState() { return session.Run({"xprop", "-id", WindowId(), "_NET_WM_STATE"}); }
 };
@@ -148,6 +141,16 @@ TEST(KestruneE2E, FirstRunShowsTheSampleBarsOnTopOffTheTaskBarAndTheExitMessageS
     EXPECT_TRUE(XSession::WaitUntil([&] { return Contains(app.NetState(), "_NET_WM_STATE_ABOVE"); }, 10s))
         << app.NetState();
     EXPECT_TRUE(Contains(app.NetState(), "_NET_WM_STATE_SKIP_TASKBAR")) << app.NetState();
+    // Motif hints: functions and decorations given, neither with maximise (0x10, 0x40).
+    const std::string motif = session.Run({"xprop", "-id", app.WindowId(), "_MOTIF_WM_HINTS"});
+    unsigned hints[3] = {};
+    EXPECT_EQ(std::sscanf(motif.c_str() + std::min(motif.find('='), motif.size()), "= %x, %x, %x", &hints[0], &hints[1],
+                          &hints[2]),
+              3)
+        << motif;
+    EXPECT_EQ(hints[0] & 3u, 3u) << motif;
+    EXPECT_EQ(hints[1] & 0x10u, 0u) << motif;
+    EXPECT_EQ(hints[2] & 0x40u, 0u) << motif;
 
     // The Edit menu's copy puts one line per bar on the clipboard.
     std::string clip;
@@ -362,6 +365,8 @@ TEST(KestruneE2E, TheTrayIconsDoubleClickBringsBackAWindowClosedToTheTray)
     }
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    ASSERT_TRUE(XSession::WaitUntil([&] { return Contains(app.NetState(), "_NET_WM_STATE_ABOVE"); }, 10s));
+    const std::string shown = app.WindowId();
     session.Run({"wmctrl", "-i", "-c", app.WindowId()});
     ASSERT_TRUE(XSession::WaitUntil([&] { return !app.Mapped(); }, 10s));
 
@@ -385,6 +390,11 @@ TEST(KestruneE2E, TheTrayIconsDoubleClickBringsBackAWindowClosedToTheTray)
             return XSession::WaitUntil([&] { return app.Mapped(); }, 3s);
         },
         60s));
+    // The same window comes back (senders still find it), above others and off the task bar.
+    EXPECT_EQ(app.WindowId(), shown);
+    EXPECT_TRUE(XSession::WaitUntil([&] { return Contains(app.NetState(), "_NET_WM_STATE_ABOVE"); }, 10s))
+        << app.NetState();
+    EXPECT_TRUE(Contains(app.NetState(), "_NET_WM_STATE_SKIP_TASKBAR")) << app.NetState();
     session.Screenshot(TestOutputDir() + "kestrune_tray_restore.png");
     EXPECT_EQ(app.Exit(), 0);
 }
