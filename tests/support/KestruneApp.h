@@ -1,0 +1,139 @@
+#pragma once
+// The real Kestrune program in an end-to-end X session: started from the build tree, found
+// through the root property it publishes, and ended with the exit message. Also the checks
+// the end-to-end tests share on its files and windows.
+
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kestrune_test {
+
+using namespace std::chrono_literals;
+
+inline const std::string kRuntime = KESTRUNE_RUNTIME_DIR;
+
+inline bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The program running in the session.
+struct Kestrune {
+    XSession& session;
+    std::string executable = kRuntime + "kestrune";
+    pid_t pid = -1;
+
+    std::string DataFolder() const { return session.Home().Path() + "Documents/Hollowmere/Kestrune/"; }
+
+    // Started and its window published; false when it did not come up in time.
+    bool Start()
+    {
+        // Under the sanitizers, leaks of system libraries are not the program's.
+        session.SetEnv("LSAN_OPTIONS",
+                       std::string("suppressions=") + KESTRUNE_SOURCE_DIR "/tests/app/kestrune_e2e_lsan.supp");
+        pid = session.Start({executable});
+        return pid > 0 && XSession::WaitUntil([&] { return !WindowId().empty(); }, 20s);
+    }
+    std::string WindowId()
+    {
+        const std::string text = session.RootProperty("KESTRUNE_MAIN_WINDOW");
+        const auto at = text.find("0x");
+        return at == std::string::npos ? std::string()
+                                       : text.substr(at, text.find_first_not_of("0123456789abcdefx", at) - at);
+    }
+    bool Mapped()
+    {
+        const std::string id = WindowId();
+        return !id.empty() && Contains(session.Run({"xwininfo", "-id", id}), "IsViewable");
+    }
+    // The window's geometry once the program's own deferred work (the height fit) has run:
+    // unchanged for a second.
+    bool Settled()
+    {
+        std::string last;
+        auto since = std::chrono::steady_clock::now();
+        return XSession::WaitUntil(
+            [&] {
+                const std::string now = session.Run({"xdotool", "getwindowgeometry", WindowId()});
+                if (now != last) {
+                    last = now;
+                    since = std::chrono::steady_clock::now();
+                    return false;
+                }
+                return std::chrono::steady_clock::now() - since >= 1s;
+            },
+            20s);
+    }
+    int Send(const std::vector<std::string>& values)
+    {
+        std::vector<std::string> argv = {kRuntime + "kestrune-send"};
+        argv.insert(argv.end(), values.begin(), values.end());
+        int status = -1;
+        session.Run(argv, &status);
+        return status;
+    }
+    int Exit()
+    {
+        Send({"1024", "98", "99"});
+        return session.Wait(pid, 30s);
+    }
+    std::string NetState() { return session.Run({"xprop", "-id", WindowId(), "_NET_WM_STATE"}); }
+};
+
+inline std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A whole settings file ends its last section with an empty line; a whole item file with
+// its closing root tag.
+inline bool WholeSettings(const std::string& text)
+{
+    return text.rfind("[MainForm.rsPropSaver]\r\n", 0) == 0 && text.size() > 4 &&
+           text.compare(text.size() - 4, 4, "\r\n\r\n") == 0;
+}
+inline bool WholeItems(const std::string& text)
+{
+    return Contains(text, "<Root>") && Contains(text, "</Root>");
+}
+
+// The window's client rectangle on the screen (x, y, width, height) from xdotool.
+inline bool ClientRect(XSession& session, const std::string& id, int rect[4])
+{
+    const std::string text = session.Run({"xdotool", "getwindowgeometry", "--shell", id});
+    int found = 0;
+    for (const char* key : {"X=", "Y=", "WIDTH=", "HEIGHT="}) {
+        const auto at = text.find(std::string("\n") + key);
+        if (at == std::string::npos)
+            return false;
+        rect[found++] = std::atoi(text.c_str() + at + 1 + std::strlen(key));
+    }
+    return true;
+}
+
+}  // namespace kestrune_test
+
+// Some steps race the window manager or the program's own deferred work; slowed down by
+// the sanitizers they do not settle within the bounds.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "window-manager timing is not reliable under the sanitizers"
+#else
+#define SKIP_UNDER_SANITIZERS() (void)0
+#endif
+
+#define REQUIRE_SESSION(session)                            \
+    if (!XSession::Available())                             \
+        GTEST_SKIP() << "Xvfb or openbox is not installed"; \
+    ASSERT_TRUE((session).Ok()) << (session).Error()
