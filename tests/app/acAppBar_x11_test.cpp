@@ -115,6 +115,23 @@ protected:
         }
         return g;
     }
+    // The window's outer frame: its client rectangle grown by the frame the window manager
+    // reports (x, y, width, height; empty when it is gone).
+    std::vector<long long> OuterFrame(const std::string& id)
+    {
+        const std::string info = session->Run({"xwininfo", "-id", id});
+        std::vector<long long> client;
+        for (const char* key : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"}) {
+            const size_t at = info.find(key);
+            if (at == std::string::npos)
+                return {};
+            client.push_back(std::atoll(info.c_str() + at + std::strlen(key)));
+        }
+        std::vector<long long> e = Numbers(Prop(id, "_NET_FRAME_EXTENTS"));
+        if (e.size() != 4)
+            e = {0, 0, 0, 0};
+        return {client[0] - e[0], client[1] - e[2], client[2] + e[0] + e[1], client[3] + e[2] + e[3]};
+    }
     void Xdo(std::vector<std::string> args)
     {
         args.insert(args.begin(), "xdotool");
@@ -208,6 +225,44 @@ TEST_F(DockX11Test, DraggingMovesBetweenEdgesUndocksAndCtrlKeepsFloating)
     // Without it, a drag to the bottom edge docks there.
     DragPath({moved, {moved.x(), 740}, {moved.x(), 762}});
     EXPECT_TRUE(WaitWorkArea({0, 0, kW, kH - 40}));
+    session->Signal(host, SIGTERM);
+    EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
+}
+
+TEST_F(DockX11Test, StartedDockedTheFirstUndockLandsOnTheSavedFloatRect)
+{
+    // Docked before it is ever shown, as the program starts with a docked settings file: the
+    // window manager has never framed the floating window.
+    const std::vector<long long> saved{180, 150, 320, 90};
+    const pid_t host =
+        StartHost({"--placement", "1", "--thickness", "40", "--dock-before-show", "--saved-float", "180,150,320,90"});
+    ASSERT_GT(host, 0);
+    ASSERT_TRUE(WaitWorkArea({0, 40, kW, kH - 40}));
+    const std::string id = HostId();
+    const auto floating = [&] {
+        return Prop(id, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_NORMAL") != std::string::npos;
+    };
+    // A double-click on the bar is the caption's: docked, it floats; floating, it docks.
+    const auto doubleClick = [&](int x, int y) {
+        Xdo({"mousemove", std::to_string(x), std::to_string(y)});
+        Xdo({"click", "--repeat", "2", "--delay", "50", "1"});
+    };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("undock " + std::to_string(round));
+        doubleClick(500, 20);
+        ASSERT_TRUE(WaitWorkArea({0, 0, kW, kH}));
+        ASSERT_TRUE(Eventually(floating));
+        // Exactly: the frame is asked for before the window floats, so no pixel is lost.
+        EXPECT_TRUE(Eventually([&] { return OuterFrame(id) == saved; }))
+            << "outer " << ::testing::PrintToString(OuterFrame(id)) << ", frame " << Prop(id, "_NET_FRAME_EXTENTS");
+        EXPECT_NE(Numbers(Prop(id, "_NET_FRAME_EXTENTS")), (std::vector<long long>{0, 0, 0, 0}))
+            << "the floating window has a frame, or this proves nothing";
+        if (round == 1) {
+            Shot("undocked-first");
+            doubleClick(saved[0] + 60, saved[1] + saved[3] - 30);
+            ASSERT_TRUE(WaitWorkArea({0, 40, kW, kH - 40}));
+        }
+    }
     session->Signal(host, SIGTERM);
     EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
 }
