@@ -295,6 +295,14 @@ std::vector<long long> WorkArea(XSession& session)
     return values.size() == 4 ? values : std::vector<long long>{};
 }
 
+// The settings file the program finds at its first start.
+void SeedSettings(const Kestrune& app, const std::string& text)
+{
+    std::filesystem::create_directories(app.DataFolder());
+    std::ofstream ini(app.DataFolder() + "Kestrune.ini", std::ios::binary);
+    ini << text;
+}
+
 }  // namespace
 
 TEST(KestruneE2E, DockedAtTheTopItReservesItsThicknessAndTheExitGivesItBack)
@@ -304,11 +312,7 @@ TEST(KestruneE2E, DockedAtTheTopItReservesItsThicknessAndTheExitGivesItBack)
     ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session).size() == 4; }, 10s));
     const std::vector<long long> whole = WorkArea(session);
     Kestrune app{session};
-    std::filesystem::create_directories(app.DataFolder());
-    {
-        std::ofstream ini(app.DataFolder() + "Kestrune.ini", std::ios::binary);
-        ini << "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nLastPlace=1\r\nPlace=1\r\n\r\n";
-    }
+    SeedSettings(app, "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nLastPlace=1\r\nPlace=1\r\n\r\n");
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
     // The space above the work area is the bar's thickness, taken from the top edge.
@@ -335,12 +339,9 @@ TEST(KestruneE2E, StartedDockedThePulledOffWindowHasTheSavedSize)
     ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session).size() == 4; }, 10s));
     const std::vector<long long> whole = WorkArea(session);
     Kestrune app{session};
-    std::filesystem::create_directories(app.DataFolder());
-    {
-        std::ofstream ini(app.DataFolder() + "Kestrune.ini", std::ios::binary);
-        ini << "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nFloatHeight=120\r\nFloatLeft=210\r\nFloatTop=240\r\n"
-               "FloatWidth=330\r\nLastPlace=1\r\nPlace=1\r\n\r\n";
-    }
+    SeedSettings(app,
+                 "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nFloatHeight=120\r\nFloatLeft=210\r\n"
+                 "FloatTop=240\r\nFloatWidth=330\r\nLastPlace=1\r\nPlace=1\r\n\r\n");
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
     ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session) != whole; }, 10s));
