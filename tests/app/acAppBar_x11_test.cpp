@@ -1,5 +1,6 @@
 // Docking on a real X server with openbox: the host window docks, reserves and gives back
-// screen space, follows drags and sizing, yields to an earlier panel and hides to a strip.
+// screen space, follows drags and sizing, yields to an earlier panel and hides to a strip;
+// started docked, it floats onto its saved rectangle (also with no window manager at all).
 #include "XSession.h"
 
 #include <gtest/gtest.h>
@@ -47,13 +48,17 @@ protected:
         XSession::Options options;
         options.width = kW;
         options.height = kH;
+        options.windowManager = WithWindowManager();
         session = std::make_unique<XSession>(options);
         ASSERT_TRUE(session->Ok()) << session->Error();
         // Under the sanitizers the host keeps address checks; the desktop libraries it loads
         // (D-Bus) keep a few bytes to the end, which are not ours to report.
         session->SetEnv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
-        ASSERT_TRUE(Eventually([&] { return WorkArea().size() == 4; }, std::chrono::seconds(3)));
+        if (options.windowManager) {
+            ASSERT_TRUE(Eventually([&] { return WorkArea().size() == 4; }, std::chrono::seconds(3)));
+        }
     }
+    virtual bool WithWindowManager() const { return true; }
 
     // A condition that should come true soon; bounded, checked every 20 ms.
     static bool Eventually(const std::function<bool()>& condition,
@@ -263,6 +268,32 @@ TEST_F(DockX11Test, StartedDockedTheFirstUndockLandsOnTheSavedFloatRect)
             ASSERT_TRUE(WaitWorkArea({0, 40, kW, kH - 40}));
         }
     }
+    session->Signal(host, SIGTERM);
+    EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
+}
+
+// The same desktop without a window manager: nobody frames the window or answers a
+// question about frames.
+class DockX11NoWindowManagerTest : public DockX11Test {
+protected:
+    bool WithWindowManager() const override { return false; }
+};
+
+TEST_F(DockX11NoWindowManagerTest, StartedDockedItStillFloatsOnTheSavedRect)
+{
+    const pid_t host =
+        StartHost({"--placement", "1", "--thickness", "40", "--dock-before-show", "--saved-float", "180,150,320,90"});
+    ASSERT_GT(host, 0);
+    const std::string id = HostId();
+    ASSERT_TRUE(Eventually([&] {
+        return OuterFrame(id) == std::vector<long long>{0, 0, kW, 40};
+    })) << ::testing::PrintToString(OuterFrame(id));
+    Xdo({"mousemove", "500", "20"});
+    Xdo({"click", "--repeat", "2", "--delay", "50", "1"});
+    // No frame: the window itself lies on the saved rectangle.
+    EXPECT_TRUE(Eventually([&] {
+        return OuterFrame(id) == std::vector<long long>{180, 150, 320, 90};
+    })) << ::testing::PrintToString(OuterFrame(id));
     session->Signal(host, SIGTERM);
     EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
 }
