@@ -85,6 +85,12 @@ QMargins TMainFormAppBarDock::FloatingFrame() const
         if (!m.isNull() && m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0)
             frame_ = m;
     }
+    // Never seen floating (started docked, or not shown yet): the frame the form knows ahead.
+    if (frame_.isNull()) {
+        const AbFrame f = form_->FloatingFrame();
+        if (f.left >= 0 && f.top >= 0 && f.right >= 0 && f.bottom >= 0)
+            frame_ = QMargins(f.left, f.top, f.right, f.bottom);
+    }
     return frame_;
 }
 

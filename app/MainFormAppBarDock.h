@@ -71,7 +71,8 @@ public:
 
 private:
     void ApplyProgramValues();
-    // The window manager's frame of the floating window, as last seen (none before).
+    // The window manager's frame of the floating window, as last seen; before it was seen,
+    // as the form knows it ahead (none when unknown).
     QMargins FloatingFrame() const;
 
     QWidget* widget_ = nullptr;

@@ -155,3 +155,20 @@ std::vector<AbReserved> AbStrutReserved(const std::vector<std::uint32_t>& strut,
     add(3, {lim(s[10], w), h - lim(s[3], h), stop(s[10], s[11], w), h});
     return out;
 }
+
+void AbFloatingFrame::Seen(const AbFrame& frame)
+{
+    if (frame.IsNull())
+        return;
+    frame_ = frame;
+    known_ = true;
+}
+
+void AbFloatingFrame::Answered(bool answered, const AbFrame& frame)
+{
+    asked_ = true;
+    if (!answered || known_)
+        return;
+    frame_ = frame;
+    known_ = true;
+}

@@ -40,6 +40,41 @@ struct AbRect {
     static constexpr AbRect FromSize(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 };
 
+// The widths of a window's frame on each side, in physical pixels.
+struct AbFrame {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    constexpr bool IsNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    constexpr bool operator==(const AbFrame&) const = default;
+};
+
+// What is known of the frame a window manager gives the bar's window while it floats: the
+// frame last seen on the floating window; before any was seen, the window manager's answer
+// to one question asked ahead. A window that started docked has never been framed, and
+// without the answer its first float would land off its float rectangle by the frame.
+class AbFloatingFrame {
+public:
+    // A frame seen on the floating window. None at all is passed over: a window just mapped
+    // again has not been framed yet.
+    void Seen(const AbFrame& frame);
+    // Nothing seen and not asked yet.
+    bool ShouldAsk() const { return !known_ && !asked_; }
+    // The answer to the question asked ahead; a window manager that gave none is not asked
+    // again, and the frame stays unknown (none).
+    void Answered(bool answered, const AbFrame& frame);
+    bool Known() const { return known_; }
+    // The frame as known; none while unknown.
+    AbFrame Frame() const { return frame_; }
+
+private:
+    AbFrame frame_;
+    bool known_ = false;
+    bool asked_ = false;
+};
+
 // One monitor: its full bounds and its work area (bounds less what other bars reserve).
 struct AppBarMonitor {
     AbRect bounds;
@@ -117,6 +152,9 @@ public:
     virtual AbRect OuterRect() = 0;
     // Moves and sizes the outer rectangle without restacking or activating the window.
     virtual void MoveTo(const AbRect& rect) = 0;
+    // The frame the window has while it floats, as far as known (also while it is docked or
+    // before it was first shown); none when unknown or without a window manager's frame.
+    virtual AbFrame FloatingFrame() { return {}; }
     virtual void Repaint() {}
     virtual bool IsVisible() = 0;
     // The window has the input focus.

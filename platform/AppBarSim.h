@@ -90,6 +90,7 @@ public:
     std::uint64_t WindowId() override { return id_; }
     AbRect OuterRect() override { return rect_; }
     void MoveTo(const AbRect& rect) override;
+    AbFrame FloatingFrame() override { return floatingFrame_; }
     void Repaint() override { ++repaints_; }
     bool IsVisible() override { return visible_; }
     bool IsActive() override { return active_; }
@@ -123,6 +124,8 @@ public:
     // Overrides whether the pointer counts as over the form (else: inside its rectangle).
     void SetCursorOver(int over) { cursorOver_ = over; }
     void SetRect(const AbRect& r) { rect_ = r; }
+    // The frame the form knows ahead for its floating window.
+    void SetFloatingFrame(const AbFrame& frame) { floatingFrame_ = frame; }
     bool Docked() const { return docked_; }
     bool Decorated() const { return decorated_; }
     bool Below() const { return below_; }
@@ -142,6 +145,7 @@ private:
     };
     AppBarSimShell& shell_;
     AbRect rect_;
+    AbFrame floatingFrame_;
     std::uint64_t id_;
     bool visible_ = true;
     bool active_ = false;

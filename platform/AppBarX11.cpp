@@ -31,16 +31,26 @@ std::uint32_t Id(AppBarForm& form)
 
 AppBarX11Form::AppBarX11Form(QWidget* widget) : AppBarWidgetForm(widget) {}
 
-std::array<int, 4> AppBarX11Form::FloatingExtents()
+AbFrame AppBarX11Form::FloatingFrame()
 {
-    // The frame of a floating window, from the window manager when it has told us; kept, so
-    // that a window just undocked (whose frame is not reported yet) lands where it should.
-    if (!docked_ && widget_ && widget_->isVisible()) {
+    if (!widget_ || !ZtX11Available())
+        return {};
+    // The frame of the floating window, from the window manager when it has told us; kept,
+    // so that a window just undocked (whose frame is not reported yet) lands where it should.
+    if (!docked_ && widget_->isVisible()) {
         const auto e = ZtX11FrameExtents(Id(*this));
-        if (e[0] || e[1] || e[2] || e[3])
-            lastExtents_ = e;
+        frame_.Seen({e[0], e[2], e[1], e[3]});
     }
-    return lastExtents_;
+    if (frame_.ShouldAsk() && !docked_)
+        AskFloatingFrame();
+    return frame_.Frame();
+}
+
+void AppBarX11Form::AskFloatingFrame()
+{
+    std::array<int, 4> e{0, 0, 0, 0};
+    const bool answered = ZtX11RequestFrameExtents(Id(*this), ZtX11Atom("_NET_WM_WINDOW_TYPE_NORMAL"), e);
+    frame_.Answered(answered, {e[0], e[2], e[1], e[3]});
 }
 
 AbRect AppBarX11Form::OuterRect()
@@ -55,8 +65,8 @@ AbRect AppBarX11Form::OuterRect()
     const qreal k = Ratio();
     AbRect r = AbRect::FromSize(qRound(c.x() * k), qRound(c.y() * k), qRound(c.width() * k), qRound(c.height() * k));
     if (!docked_) {
-        const auto e = FloatingExtents();
-        r = {r.left - e[0], r.top - e[2], r.right + e[1], r.bottom + e[3]};
+        const AbFrame f = FloatingFrame();
+        r = {r.left - f.left, r.top - f.top, r.right + f.right, r.bottom + f.bottom};
     }
     return r;
 }
@@ -69,11 +79,11 @@ void AppBarX11Form::MoveTo(const AbRect& rect)
         AppBarWidgetForm::MoveTo(rect);
         return;
     }
-    const auto e = docked_ ? std::array<int, 4>{0, 0, 0, 0} : FloatingExtents();
+    const AbFrame f = docked_ ? AbFrame{} : FloatingFrame();
     const qreal k = Ratio();
-    const QRect client(qRound((rect.left + e[0]) / k), qRound((rect.top + e[2]) / k),
-                       qRound(std::max(rect.Width() - e[0] - e[1], 1) / k),
-                       qRound(std::max(rect.Height() - e[2] - e[3], 1) / k));
+    const QRect client(qRound((rect.left + f.left) / k), qRound((rect.top + f.top) / k),
+                       qRound(std::max(rect.Width() - f.left - f.right, 1) / k),
+                       qRound(std::max(rect.Height() - f.top - f.bottom, 1) / k));
     widget_->setGeometry(client);
     ZtX11Flush();
 }
@@ -92,6 +102,10 @@ void AppBarX11Form::SetDockedStyle(bool docked)
     }
     if (styled_ && docked == docked_)
         return;
+    // Docking takes the decorations away: the frame they make is asked for first, so the
+    // first float after a start docked lands where it should.
+    if (docked && !docked_ && frame_.ShouldAsk())
+        AskFloatingFrame();
     styled_ = true;
     docked_ = docked;
     const std::uint32_t id = Id(*this);

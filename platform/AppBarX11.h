@@ -9,7 +9,6 @@
 
 #include <QObject>
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -21,6 +20,9 @@ public:
 
     AbRect OuterRect() override;
     void MoveTo(const AbRect& rect) override;
+    // Seen on the floating window; before that, asked of the window manager for a stand-in
+    // of the floating window (once, waiting at most half a second for the answer).
+    AbFrame FloatingFrame() override;
     void Repaint() override;
     // Changing the window type needs the window withdrawn and mapped again; the widget sees
     // no hide or show, and opacity and states are applied again.
@@ -34,11 +36,13 @@ public:
     void SetBelow(bool below) override;
 
 private:
-    std::array<int, 4> FloatingExtents();
+    // Asks the window manager ahead for the floating frame; only while the window still
+    // wears its floating decorations, whose hints the question carries.
+    void AskFloatingFrame();
     void RestoreStatesWhenMapped(std::vector<std::uint32_t> states, int triesLeft);
     // Expires with the form, so a late retry never touches a form that is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::array<int, 4> lastExtents_{0, 0, 0, 0};
+    AbFloatingFrame frame_;
     bool styled_ = false;
     bool restorePending_ = false;
     bool topmostWanted_ = true;

@@ -9,10 +9,13 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -108,6 +111,32 @@ void SetWmState(xcb_connection_t* c, xcb_window_t window, xcb_atom_t state, bool
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netState, XCB_ATOM_ATOM, 32,
                             static_cast<uint32_t>(atoms.size()), atoms.data());
     }
+}
+
+// The frame the window manager reports on the window; false when it reports none.
+bool FrameExtents(xcb_connection_t* c, xcb_window_t window, std::array<int, 4>& extents)
+{
+    const auto values = Property32(c, window, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (values.size() != 4)
+        return false;
+    for (size_t i = 0; i < 4; ++i)
+        extents[i] = int(std::min<uint32_t>(values[i], 10000));
+    return true;
+}
+
+// An EWMH window manager runs (its check window names itself) and lists the request among
+// those it supports.
+bool OffersRequest(xcb_connection_t* c, xcb_atom_t request)
+{
+    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const auto wm = Property32(c, Root(c), check, XCB_ATOM_WINDOW);
+    if (wm.size() != 1 || wm[0] == XCB_WINDOW_NONE)
+        return false;
+    const auto self = Property32(c, wm[0], check, XCB_ATOM_WINDOW);
+    if (self.size() != 1 || self[0] != wm[0])
+        return false;
+    return request != XCB_ATOM_NONE &&
+           Contains(Property32(c, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM), request);
 }
 
 }  // namespace
@@ -264,13 +293,47 @@ std::array<int, 4> ZtX11FrameExtents(std::uint32_t window)
 {
     std::array<int, 4> extents{0, 0, 0, 0};
     xcb_connection_t* c = Connection();
-    if (!c || !window)
-        return extents;
-    const auto values = Property32(c, window, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
-    if (values.size() == 4)
-        for (int i = 0; i < 4; ++i)
-            extents[size_t(i)] = int(std::min<uint32_t>(values[size_t(i)], 10000));
+    if (c && window)
+        FrameExtents(c, window, extents);
     return extents;
+}
+
+bool ZtX11RequestFrameExtents(std::uint32_t like, std::uint32_t windowType, std::array<int, 4>& extents, int timeoutMs)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !OffersRequest(c, Atom(c, "_NET_REQUEST_FRAME_EXTENTS")))
+        return false;
+    // Never mapped, so nobody sees it; the window manager reads its type and hints as it
+    // would read them from a window about to be shown.
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, Root(c), 0, 0, 64, 64, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    if (windowType)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, probe, Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                            &windowType);
+    // Decorations follow these hints, and a window that cannot be resized may lose its grips.
+    for (const xcb_atom_t hint : {Atom(c, "_MOTIF_WM_HINTS"), xcb_atom_t(XCB_ATOM_WM_NORMAL_HINTS)}) {
+        Reply<xcb_get_property_reply_t> reply(
+            like ? xcb_get_property_reply(c, xcb_get_property(c, 0, like, hint, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                                          nullptr)
+                 : nullptr);
+        if (reply && reply->format == 32 && reply->type != XCB_ATOM_NONE)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, probe, hint, reply->type, 32,
+                                static_cast<uint32_t>(xcb_get_property_value_length(reply.get()) / 4),
+                                xcb_get_property_value(reply.get()));
+    }
+    SendRootMessage(c, probe, Atom(c, "_NET_REQUEST_FRAME_EXTENTS"), {0, 0, 0, 0, 0});
+    xcb_flush(c);
+    // Polled: the answer is a property on a window no event of ours is selected on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    bool answered = FrameExtents(c, probe, extents);
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        answered = FrameExtents(c, probe, extents);
+    }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return answered;
 }
 
 bool ZtX11OuterRect(std::uint32_t window, QRect& outer)

@@ -55,6 +55,14 @@ void ZtX11MapWindow(std::uint32_t window, bool map);
 bool ZtX11OuterRect(std::uint32_t window, QRect& outer);
 // The frame the window manager adds on each side (left, right, top, bottom); zeros when none.
 std::array<int, 4> ZtX11FrameExtents(std::uint32_t window);
+// Asks the window manager which frame (left, right, top, bottom) it would give a window like
+// this one, with this type (an atom such as _NET_WM_WINDOW_TYPE_NORMAL), without showing
+// one: a small unmapped stand-in carrying the window's decoration and size hints
+// (_MOTIF_WM_HINTS, WM_NORMAL_HINTS) is sent _NET_REQUEST_FRAME_EXTENTS, and the answer is
+// awaited for up to timeoutMs. False when no window manager offers that request or none
+// answered in time.
+bool ZtX11RequestFrameExtents(std::uint32_t like, std::uint32_t windowType, std::array<int, 4>& extents,
+                              int timeoutMs = 500);
 // The pointer in root coordinates and the key and button mask (Ctrl 0x4, first button 0x100).
 bool ZtX11QueryPointer(QPoint& root, unsigned& mask);
 void ZtX11Flush();

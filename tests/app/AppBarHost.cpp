@@ -2,8 +2,12 @@
 // end-to-end tests of docking on a real X server:
 //   kestrune_appbar_host [--placement N] [--thickness N] [--autohide] [--slide]
 //                        [--center] [--below] [--float X,Y,W,H] [--title TEXT]
+//                        [--saved-float X,Y,W,H] [--dock-before-show]
 // --below: not kept on top. The title gains " fullscreen" while another window fills the
-// screen.
+// screen. --saved-float: the float rectangle (outer frame) as a settings file holds it,
+// given to the bar once it is ready. --dock-before-show: placed before the window is first
+// shown, as the program starts with a docked settings file (the window never floated, so
+// its frame has never been seen).
 // SIGTERM and SIGINT end it normally (the bar gives its space back); SIGUSR1 hides or
 // shows the window, as hiding to the notification area does.
 #include "AppBarX11.h"
@@ -46,6 +50,8 @@ int main(int argc, char** argv)
     bool center = false;
     bool below = false;
     QRect floatRect(200, 200, 300, 60);
+    QRect savedFloat;
+    bool dockBeforeShow = false;
     QString title = "KestruneDockHost";
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -70,6 +76,13 @@ int main(int argc, char** argv)
             if (v.size() == 4)
                 floatRect = QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
             ++i;
+        } else if (a == "--saved-float") {
+            const QStringList v = next.split(',');
+            if (v.size() == 4)
+                savedFloat = QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
+            ++i;
+        } else if (a == "--dock-before-show") {
+            dockBeforeShow = true;
         } else if (a == "--title") {
             title = next;
             ++i;
@@ -105,19 +118,27 @@ int main(int argc, char** argv)
     TacAppHookQt hook(&window, bar);
     bar.OnFullScreenApp = [&](TacAppBar*, bool open) { window.setWindowTitle(open ? title + " fullscreen" : title); };
 
-    // As the main window does: shown first, then the component is told the form is ready
-    // and the saved docking state is applied.
-    window.show();
-    QElapsedTimer shown;
-    shown.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && shown.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Shown first, then the component is told the form is ready and the saved docking state
+    // is applied; or, as the program starts, all of that before the window is first shown.
+    if (dockBeforeShow) {
+        window.winId();
+    } else {
+        window.show();
+        QElapsedTimer shown;
+        shown.start();
+        while (!(window.windowHandle() && window.windowHandle()->isExposed()) && shown.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     bar.FormIsReadyAndInitialized();
     bar.Docking.SetHeight(thickness);
     bar.Docking.SetWidth(thickness);
+    if (savedFloat.isValid())
+        bar.SetFloatRect(AbRect::FromQRect(savedFloat));
     bar.Sliding.Enabled = slide || autoHide;
     bar.SetAutoHide(autoHide);
     bar.SetPlacement(placement);
+    if (dockBeforeShow)
+        window.show();
     bar.ForceTransparency(254);
     if (below)
         bar.SetAlwaysOnTop(false);

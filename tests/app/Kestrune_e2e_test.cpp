@@ -295,6 +295,14 @@ std::vector<long long> WorkArea(XSession& session)
     return values.size() == 4 ? values : std::vector<long long>{};
 }
 
+// The settings file the program finds at its first start.
+void SeedSettings(const Kestrune& app, const std::string& text)
+{
+    std::filesystem::create_directories(app.DataFolder());
+    std::ofstream ini(app.DataFolder() + "Kestrune.ini", std::ios::binary);
+    ini << text;
+}
+
 }  // namespace
 
 TEST(KestruneE2E, DockedAtTheTopItReservesItsThicknessAndTheExitGivesItBack)
@@ -304,11 +312,7 @@ TEST(KestruneE2E, DockedAtTheTopItReservesItsThicknessAndTheExitGivesItBack)
     ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session).size() == 4; }, 10s));
     const std::vector<long long> whole = WorkArea(session);
     Kestrune app{session};
-    std::filesystem::create_directories(app.DataFolder());
-    {
-        std::ofstream ini(app.DataFolder() + "Kestrune.ini", std::ios::binary);
-        ini << "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nLastPlace=1\r\nPlace=1\r\n\r\n";
-    }
+    SeedSettings(app, "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nLastPlace=1\r\nPlace=1\r\n\r\n");
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
     // The space above the work area is the bar's thickness, taken from the top edge.
@@ -324,4 +328,41 @@ TEST(KestruneE2E, DockedAtTheTopItReservesItsThicknessAndTheExitGivesItBack)
     EXPECT_TRUE(XSession::WaitUntil([&] { return WorkArea(session) == whole; }, 10s))
         << session.RootProperty("_NET_WORKAREA");
     EXPECT_TRUE(Contains(Read(app.DataFolder() + "Kestrune.ini"), "\r\nPlace=1\r\n"));
+}
+
+// Started docked, the window has never floated; pulled off its edge it floats at the size
+// the settings file holds (the window's own rectangle, without the frame).
+TEST(KestruneE2E, StartedDockedThePulledOffWindowHasTheSavedSize)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session).size() == 4; }, 10s));
+    const std::vector<long long> whole = WorkArea(session);
+    Kestrune app{session};
+    SeedSettings(app,
+                 "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nFloatHeight=120\r\nFloatLeft=210\r\n"
+                 "FloatTop=240\r\nFloatWidth=330\r\nLastPlace=1\r\nPlace=1\r\n\r\n");
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session) != whole; }, 10s));
+    const std::string id = app.WindowId();
+    const auto width = [&] {
+        const std::string info = session.Run({"xwininfo", "-id", id});
+        const auto at = info.find("Width:");
+        return at == std::string::npos ? -1LL : std::atoll(info.c_str() + at + 6);
+    };
+    // Pulled off the top edge into the middle of the screen.
+    session.Run({"xdotool", "mousemove", "500", "20"});
+    session.Run({"xdotool", "mousedown", "1"});
+    for (int y = 60; y <= 420; y += 60)
+        session.Run({"xdotool", "mousemove", "500", std::to_string(y)});
+    session.Run({"xdotool", "mouseup", "1"});
+    ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session) == whole; }, 10s))
+        << session.RootProperty("_NET_WORKAREA");
+    // The height follows the bars; the width is the saved one, to the pixel.
+    EXPECT_TRUE(XSession::WaitUntil([&] { return width() == 330; }, 10s))
+        << session.Run({"xwininfo", "-id", id}) << session.Run({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
+    EXPECT_EQ(app.Exit(), 0);
+    const std::string saved = Read(app.DataFolder() + "Kestrune.ini");
+    EXPECT_TRUE(Contains(saved, "\r\nFloatWidth=330\r\n")) << saved;
 }

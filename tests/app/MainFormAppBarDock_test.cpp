@@ -105,6 +105,23 @@ TEST(MainFormAppBarDock, StoredValuesRoundTripAndProgramValuesAreSet)
     EXPECT_TRUE(bar.DontTouchTaskIcon);
 }
 
+TEST(MainFormAppBarDock, StartedDockedTheSavedClientRectFloatsWithTheFrameKnownAhead)
+{
+    // The window never floated, so only the form's frame known ahead turns the saved client
+    // rectangle into the outer frame the bar floats to.
+    SimDock sim;
+    sim.form->SetFloatingFrame({1, 21, 1, 5});
+    TMainFormDocking& d = *sim.dock;
+    d.SetPlacement(bpTop);
+    sim.form->pump();
+    d.SetFloatRect(QRect(50, 60, 200, 80));
+    EXPECT_EQ(sim.dock->Bar().GetFloatRect(), (AbRect{49, 39, 251, 145}));
+    EXPECT_EQ(d.GetFloatRect(), QRect(50, 60, 200, 80)) << "what is saved again is what was loaded";
+    d.SetPlacement(bpFloat);
+    sim.form->pump();
+    EXPECT_EQ(sim.form->OuterRect(), (AbRect{49, 39, 251, 145}));
+}
+
 TEST(MainFormAppBarDock, BarsHiddenBySlidingOnlyWhenDockedAndSlidAway)
 {
     SimDock sim;

@@ -1,5 +1,6 @@
 // Docking on a real X server with openbox: the host window docks, reserves and gives back
-// screen space, follows drags and sizing, yields to an earlier panel and hides to a strip.
+// screen space, follows drags and sizing, yields to an earlier panel and hides to a strip;
+// started docked, it floats onto its saved rectangle (also with no window manager at all).
 #include "XSession.h"
 
 #include <gtest/gtest.h>
@@ -47,13 +48,17 @@ protected:
         XSession::Options options;
         options.width = kW;
         options.height = kH;
+        options.windowManager = WithWindowManager();
         session = std::make_unique<XSession>(options);
         ASSERT_TRUE(session->Ok()) << session->Error();
         // Under the sanitizers the host keeps address checks; the desktop libraries it loads
         // (D-Bus) keep a few bytes to the end, which are not ours to report.
         session->SetEnv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
-        ASSERT_TRUE(Eventually([&] { return WorkArea().size() == 4; }, std::chrono::seconds(3)));
+        if (options.windowManager) {
+            ASSERT_TRUE(Eventually([&] { return WorkArea().size() == 4; }, std::chrono::seconds(3)));
+        }
     }
+    virtual bool WithWindowManager() const { return true; }
 
     // A condition that should come true soon; bounded, checked every 20 ms.
     static bool Eventually(const std::function<bool()>& condition,
@@ -114,6 +119,23 @@ protected:
             g.push_back(std::atoll(out.c_str() + at + 1 + std::strlen(key)));
         }
         return g;
+    }
+    // The window's outer frame: its client rectangle grown by the frame the window manager
+    // reports (x, y, width, height; empty when it is gone).
+    std::vector<long long> OuterFrame(const std::string& id)
+    {
+        const std::string info = session->Run({"xwininfo", "-id", id});
+        std::vector<long long> client;
+        for (const char* key : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"}) {
+            const size_t at = info.find(key);
+            if (at == std::string::npos)
+                return {};
+            client.push_back(std::atoll(info.c_str() + at + std::strlen(key)));
+        }
+        std::vector<long long> e = Numbers(Prop(id, "_NET_FRAME_EXTENTS"));
+        if (e.size() != 4)
+            e = {0, 0, 0, 0};
+        return {client[0] - e[0], client[1] - e[2], client[2] + e[0] + e[1], client[3] + e[2] + e[3]};
     }
     void Xdo(std::vector<std::string> args)
     {
@@ -208,6 +230,70 @@ TEST_F(DockX11Test, DraggingMovesBetweenEdgesUndocksAndCtrlKeepsFloating)
     // Without it, a drag to the bottom edge docks there.
     DragPath({moved, {moved.x(), 740}, {moved.x(), 762}});
     EXPECT_TRUE(WaitWorkArea({0, 0, kW, kH - 40}));
+    session->Signal(host, SIGTERM);
+    EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
+}
+
+TEST_F(DockX11Test, StartedDockedTheFirstUndockLandsOnTheSavedFloatRect)
+{
+    // Docked before it is ever shown, as the program starts with a docked settings file: the
+    // window manager has never framed the floating window.
+    const std::vector<long long> saved{180, 150, 320, 90};
+    const pid_t host =
+        StartHost({"--placement", "1", "--thickness", "40", "--dock-before-show", "--saved-float", "180,150,320,90"});
+    ASSERT_GT(host, 0);
+    ASSERT_TRUE(WaitWorkArea({0, 40, kW, kH - 40}));
+    const std::string id = HostId();
+    const auto floating = [&] {
+        return Prop(id, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_NORMAL") != std::string::npos;
+    };
+    // A double-click on the bar is the caption's: docked, it floats; floating, it docks.
+    const auto doubleClick = [&](int x, int y) {
+        Xdo({"mousemove", std::to_string(x), std::to_string(y)});
+        Xdo({"click", "--repeat", "2", "--delay", "50", "1"});
+    };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("undock " + std::to_string(round));
+        doubleClick(500, 20);
+        ASSERT_TRUE(WaitWorkArea({0, 0, kW, kH}));
+        ASSERT_TRUE(Eventually(floating));
+        // Exactly: the frame is asked for before the window floats, so no pixel is lost.
+        EXPECT_TRUE(Eventually([&] { return OuterFrame(id) == saved; }))
+            << "outer " << ::testing::PrintToString(OuterFrame(id)) << ", frame " << Prop(id, "_NET_FRAME_EXTENTS");
+        EXPECT_NE(Numbers(Prop(id, "_NET_FRAME_EXTENTS")), (std::vector<long long>{0, 0, 0, 0}))
+            << "the floating window has a frame, or this proves nothing";
+        if (round == 1) {
+            Shot("undocked-first");
+            doubleClick(saved[0] + 60, saved[1] + saved[3] - 30);
+            ASSERT_TRUE(WaitWorkArea({0, 40, kW, kH - 40}));
+        }
+    }
+    session->Signal(host, SIGTERM);
+    EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
+}
+
+// The same desktop without a window manager: nobody frames the window or answers a
+// question about frames.
+class DockX11NoWindowManagerTest : public DockX11Test {
+protected:
+    bool WithWindowManager() const override { return false; }
+};
+
+TEST_F(DockX11NoWindowManagerTest, StartedDockedItStillFloatsOnTheSavedRect)
+{
+    const pid_t host =
+        StartHost({"--placement", "1", "--thickness", "40", "--dock-before-show", "--saved-float", "180,150,320,90"});
+    ASSERT_GT(host, 0);
+    const std::string id = HostId();
+    ASSERT_TRUE(Eventually([&] {
+        return OuterFrame(id) == std::vector<long long>{0, 0, kW, 40};
+    })) << ::testing::PrintToString(OuterFrame(id));
+    Xdo({"mousemove", "500", "20"});
+    Xdo({"click", "--repeat", "2", "--delay", "50", "1"});
+    // No frame: the window itself lies on the saved rectangle.
+    EXPECT_TRUE(Eventually([&] {
+        return OuterFrame(id) == std::vector<long long>{180, 150, 320, 90};
+    })) << ::testing::PrintToString(OuterFrame(id));
     session->Signal(host, SIGTERM);
     EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
 }

@@ -1,6 +1,6 @@
 // The pure rules shared by the desktops: struts from the root's edges (with two monitors),
 // reading others' struts whatever their shape, sides shared between monitors, and the room
-// left by others' reservations.
+// left by others' reservations, and what is known of the floating window's frame.
 #include "AppBarShell.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +101,50 @@ TEST(AppBarStrut, RoomLeftByOthers)
     const AbRect squeezed = AbClipByReserved(monitor, {{0, {0, 0, 2000, 768}}});
     EXPECT_TRUE(squeezed.IsEmpty());
     EXPECT_GE(squeezed.right, squeezed.left);
+}
+
+TEST(AppBarFloatingFrame, SeenFrameWinsAndTheWindowManagerIsAskedOnceBeforeAny)
+{
+    const AbFrame titled{1, 21, 1, 5};
+    const AbFrame thin{2, 2, 2, 2};
+    struct Step {
+        enum { Seen, Answer, NoAnswer } kind;
+        AbFrame frame;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        bool shouldAsk;
+        bool known;
+        AbFrame frame;
+    } rows[] = {
+        {"nothing yet: ask", {}, true, false, {}},
+        {"a window not framed yet tells nothing", {{Step::Seen, {}}}, true, false, {}},
+        {"seen: no need to ask", {{Step::Seen, titled}}, false, true, titled},
+        {"the answer counts until a frame is seen", {{Step::Answer, titled}}, false, true, titled},
+        {"seen after the answer wins", {{Step::Answer, titled}, {Step::Seen, thin}}, false, true, thin},
+        {"an answer of no frame is known", {{Step::Answer, {}}}, false, true, {}},
+        {"no answer: not asked again, unknown", {{Step::NoAnswer, titled}}, false, false, {}},
+        {"a late answer never overrides what was seen",
+         {{Step::Seen, thin}, {Step::Answer, titled}},
+         false,
+         true,
+         thin},
+        {"seen later still counts", {{Step::NoAnswer, {}}, {Step::Seen, thin}}, false, true, thin},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AbFloatingFrame known;
+        for (const Step& step : row.steps) {
+            if (step.kind == Step::Seen)
+                known.Seen(step.frame);
+            else
+                known.Answered(step.kind == Step::Answer, step.frame);
+        }
+        EXPECT_EQ(known.ShouldAsk(), row.shouldAsk);
+        EXPECT_EQ(known.Known(), row.known);
+        EXPECT_EQ(known.Frame(), row.frame);
+    }
 }
 
 }  // namespace
