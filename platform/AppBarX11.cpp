@@ -3,6 +3,7 @@
 #include "Ztutils_win_x11.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -29,7 +31,36 @@ std::uint32_t Id(AppBarForm& form)
 
 // ---- form ------------------------------------------------------------------------------------
 
-AppBarX11Form::AppBarX11Form(QWidget* widget) : AppBarWidgetForm(widget) {}
+namespace {
+
+class ShowWatch : public QObject {
+public:
+    ShowWatch(QWidget* widget, std::function<void()> onShow) : onShow_(std::move(onShow))
+    {
+        if (widget)
+            widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            onShow_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onShow_;
+};
+
+}  // namespace
+
+AppBarX11Form::AppBarX11Form(QWidget* widget)
+    : AppBarWidgetForm(widget), showWatch_(std::make_unique<ShowWatch>(widget, [this] {
+          if (styled_ && !restorePending_ && ZtX11Available())
+              SetTopmost(topmostWanted_);
+      }))
+{}
+
+AppBarX11Form::~AppBarX11Form() = default;
 
 AbFrame AppBarX11Form::FloatingFrame()
 {

@@ -17,6 +17,7 @@ class ZtX11EventWatch;
 class AppBarX11Form : public AppBarWidgetForm {
 public:
     explicit AppBarX11Form(QWidget* widget);
+    ~AppBarX11Form() override;
 
     AbRect OuterRect() override;
     void MoveTo(const AbRect& rect) override;
@@ -40,6 +41,9 @@ private:
     // wears its floating decorations, whose hints the question carries.
     void AskFloatingFrame();
     void RestoreStatesWhenMapped(std::vector<std::uint32_t> states, int triesLeft);
+    // The window manager drops a window's states when it is hidden: each show (before the
+    // window is mapped) puts the wanted ones back.
+    std::unique_ptr<QObject> showWatch_;
     // Expires with the form, so a late retry never touches a form that is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     AbFloatingFrame frame_;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,6 +224,40 @@ TEST(KestruneE2E, AClickOnAManualBarIsSavedFiveSecondsAfterTheLastClick)
     EXPECT_EQ(app.Exit(), 0);
 }
 
+namespace {
+
+// The program's icon: its small window inside the notification area; empty when it did not
+// come up in time.
+std::string TrayIcon(XSession& session, const Kestrune& app)
+{
+    std::string icon;
+    XSession::WaitUntil([&] {
+        std::istringstream ids(session.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(app.pid)}));
+        for (std::string id; std::getline(ids, id);) {
+            int rect[4] = {};
+            if (ClientRect(session, id, rect) && rect[2] > 0 && rect[2] <= 64 && rect[3] <= 64)
+                icon = id;
+        }
+        return !icon.empty();
+    });
+    return icon;
+}
+
+// Double-clicks the icon until `done` holds: an icon not embedded yet does not take the
+// clicks. One double-click is given 3 s to take effect before the next.
+bool DoubleClickUntil(XSession& session, const std::string& icon, const std::function<bool()>& done)
+{
+    return XSession::WaitUntil(
+        [&] {
+            session.Run(
+                {"xdotool", "mousemove", "--window", icon, "4", "4", "click", "--repeat", "2", "--delay", "60", "1"});
+            return XSession::WaitUntil(done, 3s);
+        },
+        60s);
+}
+
+}  // namespace
+
 TEST(KestruneE2E, TheTrayIconsDoubleClickBringsBackAWindowClosedToTheTray)
 {
     SKIP_UNDER_SANITIZERS();
@@ -245,26 +280,9 @@ TEST(KestruneE2E, TheTrayIconsDoubleClickBringsBackAWindowClosedToTheTray)
     session.Run({"wmctrl", "-i", "-c", app.WindowId()});
     ASSERT_TRUE(XSession::WaitUntil([&] { return !app.Mapped(); }, 10s));
 
-    // The icon is the program's small window inside the tray.
-    std::string icon;
-    XSession::WaitUntil([&] {
-        std::istringstream ids(session.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(app.pid)}));
-        for (std::string id; std::getline(ids, id);) {
-            int rect[4] = {};
-            if (ClientRect(session, id, rect) && rect[2] > 0 && rect[2] <= 64 && rect[3] <= 64)
-                icon = id;
-        }
-        return !icon.empty();
-    });
+    const std::string icon = TrayIcon(session, app);
     ASSERT_FALSE(icon.empty());
-    EXPECT_TRUE(XSession::WaitUntil(
-        [&] {
-            // Repeated until the icon, embedded by now, takes the double-click.
-            session.Run(
-                {"xdotool", "mousemove", "--window", icon, "4", "4", "click", "--repeat", "2", "--delay", "60", "1"});
-            return XSession::WaitUntil([&] { return app.Mapped(); }, 3s);
-        },
-        60s));
+    EXPECT_TRUE(DoubleClickUntil(session, icon, [&] { return app.Mapped(); }));
     // The same window comes back (senders still find it), above others and off the task bar.
     EXPECT_EQ(app.WindowId(), shown);
     EXPECT_TRUE(XSession::WaitUntil([&] { return Contains(app.NetState(), "_NET_WM_STATE_ABOVE"); }, 10s))
@@ -365,4 +383,45 @@ TEST(KestruneE2E, StartedDockedThePulledOffWindowHasTheSavedSize)
     EXPECT_EQ(app.Exit(), 0);
     const std::string saved = Read(app.DataFolder() + "Kestrune.ini");
     EXPECT_TRUE(Contains(saved, "\r\nFloatWidth=330\r\n")) << saved;
+}
+
+TEST(KestruneE2E, DockedAndHiddenToTheTrayItComesBackDockedWithItsStates)
+{
+    SKIP_UNDER_SANITIZERS();
+    XSession::Options options;
+    options.tray = true;
+    XSession session(options);
+    REQUIRE_SESSION(session);
+    if (!session.HasTray())
+        GTEST_SKIP() << "no notification area came up";
+    ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session).size() == 4; }, 10s));
+    const std::vector<long long> whole = WorkArea(session);
+    Kestrune app{session};
+    // Docked at the top and, by default, not kept on top while docked: kept below instead.
+    SeedSettings(app,
+                 "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nLastPlace=1\r\nPlace=1\r\n\r\n"
+                 "[OptionsForm.rsPropSaver]\r\nCheckBoxCloseToTray.Checked=\"True\"\r\n\r\n");
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    const auto docked = [&] {
+        const std::vector<long long> area = WorkArea(session);
+        return area.size() == 4 && area[1] > 0 && area != whole &&
+               Contains(session.Run({"xprop", "-id", app.WindowId(), "_NET_WM_WINDOW_TYPE"}), "_TYPE_DOCK") &&
+               Contains(app.NetState(), "_NET_WM_STATE_BELOW");
+    };
+    ASSERT_TRUE(XSession::WaitUntil(docked, 10s)) << app.NetState() << session.RootProperty("_NET_WORKAREA");
+    const std::string shown = app.WindowId();
+    const std::string icon = TrayIcon(session, app);
+    ASSERT_FALSE(icon.empty());
+
+    // Hidden, it gives its space back; shown again, the same window takes it again, still a
+    // dock kept below and off the task bar.
+    ASSERT_TRUE(DoubleClickUntil(session, icon, [&] { return !app.Mapped(); }));
+    EXPECT_TRUE(XSession::WaitUntil([&] { return WorkArea(session) == whole; }, 10s))
+        << session.RootProperty("_NET_WORKAREA");
+    ASSERT_TRUE(DoubleClickUntil(session, icon, [&] { return app.Mapped(); }));
+    EXPECT_EQ(app.WindowId(), shown);
+    EXPECT_TRUE(XSession::WaitUntil(docked, 10s)) << app.NetState() << session.RootProperty("_NET_WORKAREA");
+    EXPECT_TRUE(Contains(app.NetState(), "_NET_WM_STATE_SKIP_TASKBAR")) << app.NetState();
+    EXPECT_EQ(app.Exit(), 0);
 }
