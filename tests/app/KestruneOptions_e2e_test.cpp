@@ -129,8 +129,9 @@ TEST(KestruneOptionsE2E, AManualItemAddedInTheOptionsDialogGetsItsBarAfterAccept
     ASSERT_TRUE(ClientRect(session, options, rect));
     const int width = rect[2], height = rect[3];
     // "Progress Bar Items" is the page tree's first node: a click in the tree's empty part
-    // below its nodes and Home show that page; the item list then fills the middle of the
-    // dialog's right part, and its menu's "&Add item" opens the item dialog.
+    // below its nodes and Home show that page. The item list then fills the dialog's right
+    // part; a right-click below its rows focuses none, and its menu's "&Add item" opens the
+    // item dialog.
     std::string item;
     XSession::WaitUntil(
         [&] {
@@ -183,10 +184,12 @@ TEST(KestruneOptionsE2E, AManualItemAddedInTheOptionsDialogGetsItsBarAfterAccept
         30s))
         << "the Options dialog stayed open";
 
-    // Accept saved the item file with the new manual item, the old one as the backup.
+    // Accept saved the item file with the new manual item, the old one as the backup. No
+    // row was focused when "&Add item" was chosen, so the item went last under the root.
     const std::string itemsAfter = Read(itemFile);
     EXPECT_TRUE(WholeItems(itemsAfter));
     const std::string added = ItemElement(itemsAfter, name);
+    EXPECT_EQ(itemsAfter.rfind("<Name>"), itemsAfter.find("<Name>" + name + "</Name>")) << itemsAfter;
     EXPECT_TRUE(Contains(added, "<ProgressType>0</ProgressType>")) << itemsAfter;
     EXPECT_TRUE(Contains(added, "<Enabled>true</Enabled>")) << itemsAfter;
     EXPECT_EQ(Read(itemFile + ".bak"), itemsBefore);
@@ -206,7 +209,9 @@ TEST(KestruneOptionsE2E, AManualItemAddedInTheOptionsDialogGetsItsBarAfterAccept
             return Contains("\n" + clip, "\n" + name + ": ");
         },
         30s);
-    EXPECT_TRUE(Contains("\n" + clip, "\n" + name + ": ")) << clip;
+    EXPECT_TRUE(Contains(clip, "\r\n" + name + ": ")) << clip;
+    EXPECT_EQ(clip.find("\r\n", clip.find("\r\n" + name + ": ") + 2), std::string::npos)
+        << "not the last bar: " << clip;
     EXPECT_TRUE(Contains(clip, "Project Aurora launch: ")) << clip;
     app.Settled();
     session.Screenshot(TestOutputDir() + "kestrune_new_bar.png");
