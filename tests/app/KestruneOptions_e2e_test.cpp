@@ -119,6 +119,14 @@ TEST(KestruneOptionsE2E, AManualItemAddedInTheOptionsDialogGetsItsBarAfterAccept
         << session.RootProperty("_NET_CLIENT_LIST_STACKING");
     EXPECT_TRUE(XSession::WaitUntil([&] { return !Contains(app.NetState(), "_NET_WM_STATE_ABOVE"); }, 10s))
         << app.NetState();
+    // Also after the user brings the main window forward.
+    session.Run({"xdotool", "windowactivate", "--sync", main}, nullptr, 3s);
+    EXPECT_TRUE(XSession::WaitUntil(
+        [&] {
+            return StackedInOrder(session, {main, options});
+        },
+        10s))
+        << session.RootProperty("_NET_CLIENT_LIST_STACKING");
     session.Screenshot(TestOutputDir() + "kestrune_options_dialog.png");
     // Opening the dialog saved the items; Accept keeps that file as the backup.
     const std::string itemsBefore = Read(itemFile);
@@ -151,6 +159,13 @@ TEST(KestruneOptionsE2E, AManualItemAddedInTheOptionsDialogGetsItsBarAfterAccept
         },
         30s);
     ASSERT_FALSE(item.empty()) << "the item dialog did not open";
+    EXPECT_TRUE(XSession::WaitUntil(
+        [&] {
+            return StackedInOrder(session, {main, options, item});
+        },
+        10s))
+        << session.RootProperty("_NET_CLIENT_LIST_STACKING");
+    session.Run({"xdotool", "windowactivate", "--sync", main}, nullptr, 3s);
     EXPECT_TRUE(XSession::WaitUntil(
         [&] {
             return StackedInOrder(session, {main, options, item});
