@@ -11,10 +11,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -92,6 +94,27 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, int indent = 0)
     row->addStretch(1);
     return row;
 }
+
+// The item list. Qt's views make the first row current when they get the focus without
+// one, which here happens whenever the list's menu closes or the dialog is activated
+// again: a row the user never chose would then be the one added after, changed or
+// deleted. Only keyboard focus, which shows where it lands, starts on the first row.
+class ItemListView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        const bool hadRow = currentIndex().isValid();
+        QTreeView::focusInEvent(event);
+        const Qt::FocusReason reason = event->reason();
+        const bool byKeyboard =
+            reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+        if (!hadRow && !byKeyboard && currentIndex().isValid() && selectionModel())
+            selectionModel()->clearCurrentIndex();
+    }
+};
 
 void TipAtEnd(QVBoxLayout* layout)
 {
@@ -247,7 +270,7 @@ void TOptionsForm::CreateItemsPage()
     text->setTextFormat(Qt::PlainText);
     page->addWidget(text);
 
-    cxVirtualTreeList = new QTreeView(TabSheetItems);
+    cxVirtualTreeList = new ItemListView(TabSheetItems);
     cxVirtualTreeList->setObjectName(QStringLiteral("cxVirtualTreeList"));
     cxVirtualTreeList->setContextMenuPolicy(Qt::CustomContextMenu);
     cxVirtualTreeList->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -4,6 +4,8 @@
 #include "TFlowPanel.h"
 #include "TOptionControls.h"
 
+#include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QTreeView>
 
 #include <filesystem>
@@ -296,6 +298,51 @@ TEST_F(OptionsDialogFixture, TheRealItemDialogWritesTheNewItem)
     EXPECT_TRUE(form.AddItem(Root()->FirstChild(), ""));
     EXPECT_EQ(Names(), "Typed & kept");
     form.ItemForm = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A click on the list's empty part focuses no row. The focus coming back to the list when
+// its menu closes, or when its window is activated again, must not make one up: "&Add item"
+// would then add after the first row instead of last, and "&Delete item" would delete it.
+// Tabbing into the list still starts on the first row.
+TEST_F(OptionsDialogFixture, FocusComingBackToTheListChoosesNoRow)
+{
+    AddNode(Root(), "Exam");
+    AddNode(Root(), "Trip");
+    form.RefreshItemList();
+    struct Case {
+        const char* name;
+        Qt::FocusReason reason;
+        bool firstRowFocused;
+    };
+    for (const Case& c : {Case{"its menu closed", Qt::PopupFocusReason, false},
+                          Case{"its window activated", Qt::ActiveWindowFocusReason, false},
+                          Case{"a click", Qt::MouseFocusReason, false}, Case{"a tab", Qt::TabFocusReason, true}}) {
+        SCOPED_TRACE(c.name);
+        form.cxVirtualTreeList->selectionModel()->clearCurrentIndex();
+        form.RefreshItemList();
+        ASSERT_EQ(form.GetFocusedItem(), nullptr);
+        QFocusEvent focusIn(QEvent::FocusIn, c.reason);
+        QCoreApplication::sendEvent(form.cxVirtualTreeList, &focusIn);
+        EXPECT_EQ(form.GetFocusedItem(), c.firstRowFocused ? Root()->FirstChild() : nullptr);
+    }
+
+    form.cxVirtualTreeList->selectionModel()->clearCurrentIndex();
+    form.RefreshItemList();
+    QFocusEvent menuClosed(QEvent::FocusIn, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(form.cxVirtualTreeList, &menuClosed);
+    EXPECT_TRUE(form.AddItemAfterFocused(""));
+    EXPECT_EQ(Names(), "Exam,Trip,New ProgressBar");
+    form.cxVirtualTreeList->selectionModel()->clearCurrentIndex();
+    form.RefreshItemList();
+    recorder.messages.clear();
+    QCoreApplication::sendEvent(form.cxVirtualTreeList, &menuClosed);
+    EXPECT_FALSE(form.DeleteFocusedItem());
+    EXPECT_EQ(Names(), "Exam,Trip,New ProgressBar");
+    EXPECT_EQ(recorder.messages.join("|").toStdString(), "You need to select an existing node first.");
 }
 
 }  // namespace

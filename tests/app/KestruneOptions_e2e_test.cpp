@@ -1,0 +1,236 @@
+// The options dialog walked as a new user would, against the real program under a private
+// X server with a window manager: Options from the main window's Edit menu, a manual item
+// added through the item list's menu and the item dialog, Accept, and the new bar on the
+// main window and in the item file. Both dialogs must stay in front of the main window.
+
+#include "KestruneApp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace kestrune_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+unsigned long WindowNumber(const std::string& id)
+{
+    try {
+        return std::stoul(id, nullptr, 0);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// The program's visible top-level window with exactly this title; "" when there is none.
+std::string VisibleWindow(Kestrune& app, const std::string& title)
+{
+    const std::string ids = app.session.Run(
+        {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(app.pid), "--name", "^" + title + "$"});
+    return ids.substr(0, ids.find('\n'));
+}
+
+// The managed windows from bottom to top, as the window manager stacks them.
+std::vector<unsigned long> Stacking(XSession& session)
+{
+    std::string text = session.RootProperty("_NET_CLIENT_LIST_STACKING");
+    const auto at = text.find('#');
+    std::vector<unsigned long> ids;
+    if (at == std::string::npos)
+        return ids;
+    std::istringstream in(text.substr(at + 1));
+    for (std::string part; std::getline(in, part, ',');)
+        ids.push_back(WindowNumber(part));
+    return ids;
+}
+
+// True when every window of `bottomToTop` is stacked above the one before it.
+bool StackedInOrder(XSession& session, const std::vector<std::string>& bottomToTop)
+{
+    const std::vector<unsigned long> stack = Stacking(session);
+    auto last = stack.begin();
+    for (const std::string& id : bottomToTop) {
+        const auto found = std::find(stack.begin(), stack.end(), WindowNumber(id));
+        if (found == stack.end() || (id != bottomToTop.front() && found <= last))
+            return false;
+        last = found;
+    }
+    return true;
+}
+
+int ClientHeight(XSession& session, const std::string& id)
+{
+    int rect[4] = {};
+    return ClientRect(session, id, rect) ? rect[3] : 0;
+}
+
+// The item element whose name is `name`, from its opening tag to its closing one.
+std::string ItemElement(const std::string& file, const std::string& name)
+{
+    const auto at = file.find("<Name>" + name + "</Name>");
+    if (at == std::string::npos)
+        return {};
+    const auto begin = file.rfind("<ProgressBarItem>", at);
+    const auto end = file.find("</ProgressBarItem>", at);
+    return begin == std::string::npos || end == std::string::npos ? std::string() : file.substr(begin, end - begin);
+}
+
+}  // namespace
+
+TEST(KestruneOptionsE2E, AManualItemAddedInTheOptionsDialogGetsItsBarAfterAccept)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    Kestrune app{session};
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    ASSERT_TRUE(app.Settled());
+    const std::string main = app.WindowId();
+    const int heightBefore = ClientHeight(session, main);
+    const std::string itemFile = app.DataFolder() + "Kestrune.itemxml";
+    const std::string name = "Tea kettle";
+
+    // Edit > "&Edit bars and options", by keyboard; repeated until the window has the focus
+    // and the menu took the keys.
+    std::string options;
+    XSession::WaitUntil(
+        [&] {
+            session.Run({"xdotool", "windowactivate", "--sync", main}, nullptr, 3s);
+            session.Run({"xdotool", "key", "Escape", "Escape", "alt+e", "e"});
+            return XSession::WaitUntil(
+                [&] {
+                    options = VisibleWindow(app, "Options");
+                    return !options.empty();
+                },
+                3s);
+        },
+        30s);
+    ASSERT_FALSE(options.empty()) << "the Options dialog did not open";
+    // In front of the main window, which gives up its own place on top meanwhile.
+    EXPECT_TRUE(XSession::WaitUntil(
+        [&] {
+            return StackedInOrder(session, {main, options});
+        },
+        10s))
+        << session.RootProperty("_NET_CLIENT_LIST_STACKING");
+    EXPECT_TRUE(XSession::WaitUntil([&] { return !Contains(app.NetState(), "_NET_WM_STATE_ABOVE"); }, 10s))
+        << app.NetState();
+    // Also after the user brings the main window forward.
+    session.Run({"xdotool", "windowactivate", "--sync", main}, nullptr, 3s);
+    EXPECT_TRUE(XSession::WaitUntil(
+        [&] {
+            return StackedInOrder(session, {main, options});
+        },
+        10s))
+        << session.RootProperty("_NET_CLIENT_LIST_STACKING");
+    session.Screenshot(TestOutputDir() + "kestrune_options_dialog.png");
+    // Opening the dialog saved the items; Accept keeps that file as the backup.
+    const std::string itemsBefore = Read(itemFile);
+    ASSERT_TRUE(WholeItems(itemsBefore));
+    ASSERT_FALSE(Contains(itemsBefore, name));
+
+    int rect[4] = {};
+    ASSERT_TRUE(ClientRect(session, options, rect));
+    const int width = rect[2], height = rect[3];
+    // "Progress Bar Items" is the page tree's first node: a click in the tree's empty part
+    // below its nodes and Home show that page. The item list then fills the dialog's right
+    // part; a right-click below its rows focuses none, and its menu's "&Add item" opens the
+    // item dialog.
+    std::string item;
+    XSession::WaitUntil(
+        [&] {
+            session.Run({"xdotool", "windowactivate", "--sync", options}, nullptr, 3s);
+            session.Run(
+                {"xdotool", "mousemove", "--window", options, "40", std::to_string(height * 3 / 4), "click", "1"});
+            session.Run({"xdotool", "key", "Home"});
+            session.Run({"xdotool", "mousemove", "--window", options, std::to_string(width * 2 / 3),
+                         std::to_string(height * 3 / 4), "click", "3"});
+            session.Run({"xdotool", "key", "a"});
+            return XSession::WaitUntil(
+                [&] {
+                    item = VisibleWindow(app, "Item Details");
+                    return !item.empty();
+                },
+                3s);
+        },
+        30s);
+    ASSERT_FALSE(item.empty()) << "the item dialog did not open";
+    EXPECT_TRUE(XSession::WaitUntil(
+        [&] {
+            return StackedInOrder(session, {main, options, item});
+        },
+        10s))
+        << session.RootProperty("_NET_CLIENT_LIST_STACKING");
+    session.Run({"xdotool", "windowactivate", "--sync", main}, nullptr, 3s);
+    EXPECT_TRUE(XSession::WaitUntil(
+        [&] {
+            return StackedInOrder(session, {main, options, item});
+        },
+        10s))
+        << session.RootProperty("_NET_CLIENT_LIST_STACKING");
+
+    // The caption is the first field. Two tabs on, the bar type; Home picks its first entry,
+    // "Manually set range and position". Back up through the caption, the buttons wrap round
+    // from the end: Help, Cancel, then Accept.
+    session.Run({"xdotool", "windowactivate", "--sync", item}, nullptr, 3s);
+    session.Run({"xdotool", "key", "ctrl+a"});
+    session.Run({"xdotool", "type", "--delay", "20", name});
+    session.Run({"xdotool", "key", "Tab", "Tab", "Home"});
+    session.Run({"xdotool", "key", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"});
+    session.Screenshot(TestOutputDir() + "kestrune_item_dialog.png");
+    session.Run({"xdotool", "key", "space"});
+    ASSERT_TRUE(XSession::WaitUntil([&] { return VisibleWindow(app, "Item Details").empty(); }, 10s))
+        << "the item dialog stayed open";
+    EXPECT_FALSE(VisibleWindow(app, "Options").empty());
+    // Nothing is saved before the options dialog's Accept.
+    EXPECT_EQ(Read(itemFile), itemsBefore);
+
+    // "Accept" is the first of the buttons along the dialog's bottom left edge.
+    EXPECT_TRUE(XSession::WaitUntil(
+        [&] {
+            session.Run({"xdotool", "windowactivate", "--sync", options}, nullptr, 3s);
+            session.Run({"xdotool", "mousemove", "--window", options, "30", std::to_string(height - 17), "click", "1"});
+            return XSession::WaitUntil([&] { return VisibleWindow(app, "Options").empty(); }, 3s);
+        },
+        30s))
+        << "the Options dialog stayed open";
+
+    // Accept saved the item file with the new manual item, the old one as the backup. No
+    // row was focused when "&Add item" was chosen, so the item went last under the root.
+    const std::string itemsAfter = Read(itemFile);
+    EXPECT_TRUE(WholeItems(itemsAfter));
+    const std::string added = ItemElement(itemsAfter, name);
+    EXPECT_EQ(itemsAfter.rfind("<Name>"), itemsAfter.find("<Name>" + name + "</Name>")) << itemsAfter;
+    EXPECT_TRUE(Contains(added, "<ProgressType>0</ProgressType>")) << itemsAfter;
+    EXPECT_TRUE(Contains(added, "<Enabled>true</Enabled>")) << itemsAfter;
+    EXPECT_EQ(Read(itemFile + ".bak"), itemsBefore);
+
+    // The main window is back on top and shows the new bar: it grew by a row, and the
+    // clipboard copy of the Edit menu lists the bar's line.
+    EXPECT_TRUE(XSession::WaitUntil([&] { return Contains(app.NetState(), "_NET_WM_STATE_ABOVE"); }, 10s))
+        << app.NetState();
+    EXPECT_TRUE(XSession::WaitUntil([&] { return ClientHeight(session, main) > heightBefore; }, 10s))
+        << heightBefore << " -> " << ClientHeight(session, main);
+    std::string clip;
+    XSession::WaitUntil(
+        [&] {
+            session.Run({"xdotool", "windowactivate", "--sync", main}, nullptr, 3s);
+            session.Run({"xdotool", "key", "Escape", "Escape", "alt+e", "c"});
+            clip = session.Run({"xclip", "-o", "-selection", "clipboard"}, nullptr, 3s);
+            return Contains("\n" + clip, "\n" + name + ": ");
+        },
+        30s);
+    EXPECT_TRUE(Contains(clip, "\r\n" + name + ": ")) << clip;
+    EXPECT_EQ(clip.find("\r\n", clip.find("\r\n" + name + ": ") + 2), std::string::npos)
+        << "not the last bar: " << clip;
+    EXPECT_TRUE(Contains(clip, "Project Aurora launch: ")) << clip;
+    app.Settled();
+    session.Screenshot(TestOutputDir() + "kestrune_new_bar.png");
+
+    EXPECT_EQ(app.Exit(), 0);
+    EXPECT_TRUE(Contains(ItemElement(Read(itemFile), name), "<ProgressType>0</ProgressType>"));
+}
