@@ -3,6 +3,7 @@
 // alarm, and the installed copy.
 
 #include "KestruneApp.h"
+#include "SoundServer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,20 +139,33 @@ TEST(KestruneE2E, KilledDuringSavesLeavesNoBrokenFile)
     }
 }
 
-TEST(KestruneE2E, AnEndAlarmShowsTheAlertBox)
+// The alarm of an item whose span ends shows the alert box and plays the item's sound,
+// heard on a private sound server. The sound lies in a sub-folder of the shipped sounds
+// and is named as the item dialog names it, with a backslash.
+TEST(KestruneE2E, AnEndAlarmShowsTheAlertBoxAndPlaysTheItemsSound)
 {
     XSession session;
     REQUIRE_SESSION(session);
+    std::optional<SoundServer> sound;
+    if (SoundServer::Available()) {
+        sound.emplace(session);
+        ASSERT_TRUE(sound->Ok()) << sound->Error();
+        // Listening before the program starts: the alarm sounds once.
+        ASSERT_TRUE(sound->StartRecording());
+    }
     Kestrune app{session};
     std::filesystem::create_directories(app.DataFolder());
     // Days since 1899-12-30 in local time: the span started a minute ago and ends in 2 s.
+    // It was already seen running, so the alarm comes even if the start-up takes longer.
     const QDateTime now = QDateTime::currentDateTime();
     const double today =
         double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
     {
         std::ofstream items(app.DataFolder() + "Kestrune.itemxml", std::ios::binary);
-        items << "<?xml version=\"1.0\" ?>\n<Root>\n    <ProgressBarItem>\n        <AlertAtEnd>true</AlertAtEnd>\n"
+        items << "<?xml version=\"1.0\" ?>\n<Root>\n    <ProgressBarItem>\n"
+              << "        <AlarmSoundfile>Bells\\Ring</AlarmSoundfile>\n        <AlertAtEnd>true</AlertAtEnd>\n"
               << "        <DateEnd>" << std::to_string(today + 2.0 / 86400) << "</DateEnd>\n"
+              << "        <DateIsActive>true</DateIsActive>\n"
               << "        <DateStart>" << std::to_string(today - 60.0 / 86400) << "</DateStart>\n"
               << "        <Enabled>true</Enabled>\n        <Name>Tea</Name>\n        <ProgressType>1</ProgressType>\n"
               << "    </ProgressBarItem>\n</Root>\n";
@@ -166,7 +181,14 @@ TEST(KestruneE2E, AnEndAlarmShowsTheAlertBox)
     };
     EXPECT_TRUE(XSession::WaitUntil(alertShown, 20s));
     session.Screenshot(TestOutputDir() + "kestrune_alert.png");
+    if (sound) {
+        // The sound is played when the box is shown; it reaches the recording shortly after.
+        EXPECT_TRUE(XSession::WaitUntil([&] { return HoldsSound(sound->Recorded()); }, 20s))
+            << sound->Recorded().size() << " bytes recorded, all quiet";
+    }
     EXPECT_EQ(app.Exit(), 0);
+    if (!sound)
+        GTEST_SKIP() << "pulseaudio, parec or pactl is not installed: the alarm's sound was not checked";
 }
 
 TEST(KestruneE2E, TheInstalledCopyRunsAndItsDesktopEntryIsValid)
