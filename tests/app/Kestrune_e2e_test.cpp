@@ -118,6 +118,50 @@ TEST(KestruneE2E, SigtermSavesLikeTheSessionEnd)
     EXPECT_TRUE(Contains(Read(app.DataFolder() + "OperationsLog.txt"), "::: [ Program ends on "));
 }
 
+// With no notification area to hide in, "close to tray" must not lose the window: the
+// close minimises it with an entry on the task bar, and the exit message still ends the
+// program.
+TEST(KestruneE2E, WithoutANotificationAreaCloseToTrayMinimisesToTheTaskBar)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    ASSERT_FALSE(session.HasTray());
+    Kestrune app{session};
+    std::filesystem::create_directories(app.DataFolder());
+    {
+        std::ofstream ini(app.DataFolder() + "Kestrune.ini", std::ios::binary);
+        ini << "[OptionsForm.rsPropSaver]\r\nCheckBoxCloseToTray.Checked=\"True\"\r\n\r\n";
+    }
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    const std::string id = app.WindowId();
+    // A close that comes while the window manager and the program still settle the new
+    // window can be undone by them: the close waits until the window is above others and
+    // off the task bar as it starts, and its size has stopped changing.
+    ASSERT_TRUE(XSession::WaitUntil(
+        [&] {
+            const std::string state = app.NetState();
+            return Contains(state, "_NET_WM_STATE_ABOVE") && Contains(state, "_NET_WM_STATE_SKIP_TASKBAR");
+        },
+        10s))
+        << app.NetState();
+    ASSERT_TRUE(app.Settled());
+    const auto iconic = [&] { return Contains(session.Run({"xprop", "-id", id, "WM_STATE"}), "Iconic"); };
+    const auto onTheTaskBar = [&] {
+        const std::string state = app.NetState();
+        return iconic() && Contains(state, "_NET_WM_STATE_HIDDEN") && !Contains(state, "_NET_WM_STATE_SKIP_TASKBAR");
+    };
+    // The window manager's close (WM_DELETE_WINDOW).
+    session.Run({"wmctrl", "-i", "-c", id});
+    EXPECT_TRUE(XSession::WaitUntil(onTheTaskBar, 20s))
+        << session.Run({"xprop", "-id", id, "WM_STATE"}) << app.NetState();
+    // Minimised, not ended, and still the window senders find.
+    EXPECT_EQ(session.Wait(app.pid, 0ms), -1);
+    EXPECT_EQ(app.WindowId(), id);
+    EXPECT_EQ(app.Exit(), 0);
+    EXPECT_TRUE(WholeSettings(Read(app.DataFolder() + "Kestrune.ini")));
+}
+
 // Killed at any moment of its saves, the program leaves whole files behind.
 TEST(KestruneE2E, KilledDuringSavesLeavesNoBrokenFile)
 {
