@@ -24,6 +24,20 @@
 using namespace kestrune_test;
 using namespace std::chrono_literals;
 
+namespace {
+
+// The settings file the program finds at its next start.
+void WriteSettings(const Kestrune& app, const std::string& text)
+{
+    std::filesystem::create_directories(app.DataFolder());
+    std::ofstream(app.DataFolder() + "Kestrune.ini", std::ios::binary) << text;
+}
+
+constexpr const char* kCloseToTraySettings =
+    "[OptionsForm.rsPropSaver]\r\nCheckBoxCloseToTray.Checked=\"True\"\r\n\r\n";
+
+}  // namespace
+
 TEST(KestruneE2E, FirstRunShowsTheSampleBarsOnTopOffTheTaskBarAndTheExitMessageSavesAndEnds)
 {
     XSession session;
@@ -127,11 +141,7 @@ TEST(KestruneE2E, WithoutANotificationAreaCloseToTrayMinimisesToTheTaskBar)
     REQUIRE_SESSION(session);
     ASSERT_FALSE(session.HasTray());
     Kestrune app{session};
-    std::filesystem::create_directories(app.DataFolder());
-    {
-        std::ofstream ini(app.DataFolder() + "Kestrune.ini", std::ios::binary);
-        ini << "[OptionsForm.rsPropSaver]\r\nCheckBoxCloseToTray.Checked=\"True\"\r\n\r\n";
-    }
+    WriteSettings(app, kCloseToTraySettings);
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
     const std::string id = app.WindowId();
