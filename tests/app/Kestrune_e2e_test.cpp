@@ -3,6 +3,7 @@
 // alarm, and the installed copy.
 
 #include "KestruneApp.h"
+#include "SoundServer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,27 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 using namespace kestrune_test;
 using namespace std::chrono_literals;
+
+namespace {
+
+// The settings file the program finds at its next start.
+void WriteSettings(const Kestrune& app, const std::string& text)
+{
+    std::filesystem::create_directories(app.DataFolder());
+    std::ofstream(app.DataFolder() + "Kestrune.ini", std::ios::binary) << text;
+}
+
+constexpr const char* kCloseToTraySettings =
+    "[OptionsForm.rsPropSaver]\r\nCheckBoxCloseToTray.Checked=\"True\"\r\n\r\n";
+
+}  // namespace
 
 TEST(KestruneE2E, FirstRunShowsTheSampleBarsOnTopOffTheTaskBarAndTheExitMessageSavesAndEnds)
 {
@@ -117,6 +133,46 @@ TEST(KestruneE2E, SigtermSavesLikeTheSessionEnd)
     EXPECT_TRUE(Contains(Read(app.DataFolder() + "OperationsLog.txt"), "::: [ Program ends on "));
 }
 
+// With no notification area to hide in, "close to tray" must not lose the window: the
+// close minimises it with an entry on the task bar, and the exit message still ends the
+// program.
+TEST(KestruneE2E, WithoutANotificationAreaCloseToTrayMinimisesToTheTaskBar)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    ASSERT_FALSE(session.HasTray());
+    Kestrune app{session};
+    WriteSettings(app, kCloseToTraySettings);
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    const std::string id = app.WindowId();
+    // A close that comes while the window manager and the program still settle the new
+    // window can be undone by them: the close waits until the window is above others and
+    // off the task bar as it starts, and its size has stopped changing.
+    ASSERT_TRUE(XSession::WaitUntil(
+        [&] {
+            const std::string state = app.NetState();
+            return Contains(state, "_NET_WM_STATE_ABOVE") && Contains(state, "_NET_WM_STATE_SKIP_TASKBAR");
+        },
+        10s))
+        << app.NetState();
+    ASSERT_TRUE(app.Settled());
+    const auto iconic = [&] { return Contains(session.Run({"xprop", "-id", id, "WM_STATE"}), "Iconic"); };
+    const auto onTheTaskBar = [&] {
+        const std::string state = app.NetState();
+        return iconic() && Contains(state, "_NET_WM_STATE_HIDDEN") && !Contains(state, "_NET_WM_STATE_SKIP_TASKBAR");
+    };
+    // The window manager's close (WM_DELETE_WINDOW).
+    session.Run({"wmctrl", "-i", "-c", id});
+    EXPECT_TRUE(XSession::WaitUntil(onTheTaskBar, 20s))
+        << session.Run({"xprop", "-id", id, "WM_STATE"}) << app.NetState();
+    // Minimised, not ended, and still the window senders find.
+    EXPECT_EQ(session.Wait(app.pid, 0ms), -1);
+    EXPECT_EQ(app.WindowId(), id);
+    EXPECT_EQ(app.Exit(), 0);
+    EXPECT_TRUE(WholeSettings(Read(app.DataFolder() + "Kestrune.ini")));
+}
+
 // Killed at any moment of its saves, the program leaves whole files behind.
 TEST(KestruneE2E, KilledDuringSavesLeavesNoBrokenFile)
 {
@@ -138,20 +194,33 @@ TEST(KestruneE2E, KilledDuringSavesLeavesNoBrokenFile)
     }
 }
 
-TEST(KestruneE2E, AnEndAlarmShowsTheAlertBox)
+// The alarm of an item whose span ends shows the alert box and plays the item's sound,
+// heard on a private sound server. The sound lies in a sub-folder of the shipped sounds
+// and is named as the item dialog names it, with a backslash.
+TEST(KestruneE2E, AnEndAlarmShowsTheAlertBoxAndPlaysTheItemsSound)
 {
     XSession session;
     REQUIRE_SESSION(session);
+    std::optional<SoundServer> sound;
+    if (SoundServer::Available()) {
+        sound.emplace(session);
+        ASSERT_TRUE(sound->Ok()) << sound->Error();
+        // Listening before the program starts: the alarm sounds once.
+        ASSERT_TRUE(sound->StartRecording());
+    }
     Kestrune app{session};
     std::filesystem::create_directories(app.DataFolder());
     // Days since 1899-12-30 in local time: the span started a minute ago and ends in 2 s.
+    // It was already seen running, so the alarm comes even if the start-up takes longer.
     const QDateTime now = QDateTime::currentDateTime();
     const double today =
         double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
     {
         std::ofstream items(app.DataFolder() + "Kestrune.itemxml", std::ios::binary);
-        items << "<?xml version=\"1.0\" ?>\n<Root>\n    <ProgressBarItem>\n        <AlertAtEnd>true</AlertAtEnd>\n"
+        items << "<?xml version=\"1.0\" ?>\n<Root>\n    <ProgressBarItem>\n"
+              << "        <AlarmSoundfile>Bells\\Ring</AlarmSoundfile>\n        <AlertAtEnd>true</AlertAtEnd>\n"
               << "        <DateEnd>" << std::to_string(today + 2.0 / 86400) << "</DateEnd>\n"
+              << "        <DateIsActive>true</DateIsActive>\n"
               << "        <DateStart>" << std::to_string(today - 60.0 / 86400) << "</DateStart>\n"
               << "        <Enabled>true</Enabled>\n        <Name>Tea</Name>\n        <ProgressType>1</ProgressType>\n"
               << "    </ProgressBarItem>\n</Root>\n";
@@ -167,7 +236,14 @@ TEST(KestruneE2E, AnEndAlarmShowsTheAlertBox)
     };
     EXPECT_TRUE(XSession::WaitUntil(alertShown, 20s));
     session.Screenshot(TestOutputDir() + "kestrune_alert.png");
+    if (sound) {
+        // The sound is played when the box is shown; it reaches the recording shortly after.
+        EXPECT_TRUE(XSession::WaitUntil([&] { return HoldsSound(sound->Recorded()); }, 20s))
+            << sound->Recorded().size() << " bytes recorded, all quiet";
+    }
     EXPECT_EQ(app.Exit(), 0);
+    if (!sound)
+        GTEST_SKIP() << "pulseaudio, parec or pactl is not installed: the alarm's sound was not checked";
 }
 
 TEST(KestruneE2E, TheInstalledCopyRunsAndItsDesktopEntryIsValid)
@@ -268,11 +344,7 @@ TEST(KestruneE2E, TheTrayIconsDoubleClickBringsBackAWindowClosedToTheTray)
     if (!session.HasTray())
         GTEST_SKIP() << "no notification area came up";
     Kestrune app{session};
-    std::filesystem::create_directories(app.DataFolder());
-    {
-        std::ofstream ini(app.DataFolder() + "Kestrune.ini", std::ios::binary);
-        ini << "[OptionsForm.rsPropSaver]\r\nCheckBoxCloseToTray.Checked=\"True\"\r\n\r\n";
-    }
+    WriteSettings(app, kCloseToTraySettings);
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
     ASSERT_TRUE(XSession::WaitUntil([&] { return Contains(app.NetState(), "_NET_WM_STATE_ABOVE"); }, 10s));
@@ -313,14 +385,6 @@ std::vector<long long> WorkArea(XSession& session)
     return values.size() == 4 ? values : std::vector<long long>{};
 }
 
-// The settings file the program finds at its first start.
-void SeedSettings(const Kestrune& app, const std::string& text)
-{
-    std::filesystem::create_directories(app.DataFolder());
-    std::ofstream ini(app.DataFolder() + "Kestrune.ini", std::ios::binary);
-    ini << text;
-}
-
 }  // namespace
 
 TEST(KestruneE2E, DockedAtTheTopItReservesItsThicknessAndTheExitGivesItBack)
@@ -330,7 +394,7 @@ TEST(KestruneE2E, DockedAtTheTopItReservesItsThicknessAndTheExitGivesItBack)
     ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session).size() == 4; }, 10s));
     const std::vector<long long> whole = WorkArea(session);
     Kestrune app{session};
-    SeedSettings(app, "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nLastPlace=1\r\nPlace=1\r\n\r\n");
+    WriteSettings(app, "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nLastPlace=1\r\nPlace=1\r\n\r\n");
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
     // The space above the work area is the bar's thickness, taken from the top edge.
@@ -357,9 +421,9 @@ TEST(KestruneE2E, StartedDockedThePulledOffWindowHasTheSavedSize)
     ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session).size() == 4; }, 10s));
     const std::vector<long long> whole = WorkArea(session);
     Kestrune app{session};
-    SeedSettings(app,
-                 "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nFloatHeight=120\r\nFloatLeft=210\r\n"
-                 "FloatTop=240\r\nFloatWidth=330\r\nLastPlace=1\r\nPlace=1\r\n\r\n");
+    WriteSettings(app,
+                  "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nFloatHeight=120\r\nFloatLeft=210\r\n"
+                  "FloatTop=240\r\nFloatWidth=330\r\nLastPlace=1\r\nPlace=1\r\n\r\n");
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
     ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session) != whole; }, 10s));
@@ -398,9 +462,9 @@ TEST(KestruneE2E, DockedAndHiddenToTheTrayItComesBackDockedWithItsStates)
     const std::vector<long long> whole = WorkArea(session);
     Kestrune app{session};
     // Docked at the top and, by default, not kept on top while docked: kept below instead.
-    SeedSettings(app,
-                 "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nLastPlace=1\r\nPlace=1\r\n\r\n"
-                 "[OptionsForm.rsPropSaver]\r\nCheckBoxCloseToTray.Checked=\"True\"\r\n\r\n");
+    WriteSettings(app,
+                  "[MainForm.rsPropSaver]\r\nDockHeight=50\r\nLastPlace=1\r\nPlace=1\r\n\r\n"
+                  "[OptionsForm.rsPropSaver]\r\nCheckBoxCloseToTray.Checked=\"True\"\r\n\r\n");
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
     const auto docked = [&] {

@@ -5,6 +5,7 @@
 // The parent test starts its own PulseAudio daemon and runs this same program against it,
 // limited to the child test, which plays and listens on its own.
 
+#include "SoundServer.h"
 #include "TestSupport.h"
 #include "acWavPlayer.h"
 
@@ -113,18 +114,6 @@ TEST(SoundOutput, PlaysThroughTheSoundServerAndIsSilentWithoutOne)
     }
 }
 
-// True when the 16-bit samples hold something louder than noise.
-bool Loud(const QByteArray& bytes)
-{
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-        std::int16_t sample;
-        std::memcpy(&sample, bytes.constData() + i, 2);
-        if (sample > 2000 || sample < -2000)
-            return true;
-    }
-    return false;
-}
-
 TEST(SoundOutputChild, Plays)
 {
     const char* mode = std::getenv(kChildVariable);
@@ -156,7 +145,7 @@ TEST(SoundOutputChild, Plays)
                 sincePlay.start();
             }
             heard += recorder.readAllStandardOutput();
-            return Loud(heard);
+            return kestrune_test::HoldsSound(heard.toStdString());
         },
         15000);
     recorder.kill();

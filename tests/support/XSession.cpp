@@ -112,6 +112,11 @@ void End(pid_t pid)
 
 }  // namespace
 
+bool XSession::Installed(const std::string& program)
+{
+    return OnPath(program);
+}
+
 bool XSession::Available()
 {
     return OnPath("Xvfb") && OnPath("openbox");

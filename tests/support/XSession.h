@@ -25,6 +25,8 @@ public:
 
     // True when Xvfb and openbox are installed; tests skip themselves otherwise.
     static bool Available();
+    // True when `program` is an executable on PATH.
+    static bool Installed(const std::string& program);
 
     XSession();
     explicit XSession(const Options& options);
