@@ -336,7 +336,6 @@ bool DoubleClickUntil(XSession& session, const std::string& icon, const std::fun
 
 TEST(KestruneE2E, TheTrayIconsDoubleClickBringsBackAWindowClosedToTheTray)
 {
-    SKIP_UNDER_SANITIZERS();
     XSession::Options options;
     options.tray = true;
     XSession session(options);
@@ -451,7 +450,6 @@ TEST(KestruneE2E, StartedDockedThePulledOffWindowHasTheSavedSize)
 
 TEST(KestruneE2E, DockedAndHiddenToTheTrayItComesBackDockedWithItsStates)
 {
-    SKIP_UNDER_SANITIZERS();
     XSession::Options options;
     options.tray = true;
     XSession session(options);
