@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class HNodeT;
@@ -286,4 +287,6 @@ private:
     bool quiet_ = false;
     std::uint64_t testAlertCounter_ = 0;
     bool taskbarEntryGiven_ = false;
+    // A fit asked for while the window was minimised (forced or not), run when it is restored.
+    std::optional<bool> autofitWhenRestored_;
 };

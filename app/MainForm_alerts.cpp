@@ -223,4 +223,10 @@ void TMainForm::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange && isMinimized() && !taskbarEntryGiven_ &&
         CoolTrayIcon->IsAvailable())
         QTimer::singleShot(0, this, [this] { HideToTray(); });
+    // A fit held back while the window was minimised.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() && autofitWhenRestored_) {
+        const bool force = *autofitWhenRestored_;
+        autofitWhenRestored_.reset();
+        QTimer::singleShot(0, this, [this, force] { AutofitToBars(force); });
+    }
 }

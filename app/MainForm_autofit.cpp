@@ -43,6 +43,12 @@ void TMainForm::AutofitToBars(bool force)
 {
     if (!Ready || !OptionsForm)
         return;
+    // A geometry change of a minimised window restores it on X11 (Qt's xcb platform drops the
+    // minimised state with it): the fit waits until the window is back.
+    if (isMinimized()) {
+        autofitWhenRestored_ = autofitWhenRestored_.value_or(false) || force;
+        return;
+    }
     const int placement = docking_->GetPlacement();
     const bool docked = placement != bpFloat;
     if (docked && (!docking_->AutoHideVisible() || docking_->IsSliding()))

@@ -4,6 +4,7 @@
 #include "MainFormFixture.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 using namespace kestrune_test;
 
@@ -101,15 +102,24 @@ TEST_F(MainFormMessages, WithoutATrayHidingMinimisesSoTheWindowStaysReachable)
     trayAvailable = false;
     Start();
     main->show();
+    main->AutofitToBars(true);
+    const int fitted = main->height();
     main->HideToTray();
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(main->isMinimized());
     EXPECT_TRUE(main->IsHiddenToTray());
     EXPECT_TRUE(main->TrayRestoreItem->isEnabled());
     EXPECT_TRUE(tray->balloons.empty());
+    // A fit while minimised would bring the window back on X11: it waits for the restore.
+    main->resize(main->width(), fitted + 200);
+    main->AutofitToBars(true);
+    EXPECT_EQ(main->height(), fitted + 200);
+    EXPECT_TRUE(main->isMinimized());
     main->RestoreFromTray();
     EXPECT_FALSE(main->isMinimized());
     EXPECT_FALSE(main->IsHiddenToTray());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->height(), fitted);
 }
 
 TEST_F(MainFormMessages, MenusHaveTheirCaptionsSeparatorsAndHiddenItems)
