@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -359,7 +360,12 @@ bool XSession::Screenshot(const std::string& pngPath)
         if (image && image->depth == 24 &&
             xcb_get_image_data_length(image.get()) >= static_cast<int>(static_cast<std::size_t>(w) * h * 4)) {
             const QImage view(xcb_get_image_data(image.get()), w, h, w * 4, QImage::Format_RGB32);
-            saved = view.copy().save(QString::fromStdString(pngPath), "PNG");
+            // Written aside and renamed, so a reader (or a parallel run of the same test)
+            // never sees half a picture.
+            const QString path = QString::fromStdString(pngPath);
+            const QString aside = path + QStringLiteral(".%1.part").arg(::getpid());
+            saved = view.copy().save(aside, "PNG") &&
+                    std::rename(aside.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0;
         }
     }
     xcb_disconnect(c);
