@@ -22,14 +22,14 @@ TMainFormAppBarDock::TMainFormAppBarDock(QWidget* widget) : widget_(widget)
     }
     bar_ = std::make_unique<TacAppBar>(*form_, *shell_);
     hook_ = std::make_unique<TacAppHookQt>(widget, *bar_);
-    ApplyProgramValues();
+    ApplyProgramValues(*bar_);
 }
 
 TMainFormAppBarDock::TMainFormAppBarDock(std::unique_ptr<AppBarForm> form, std::unique_ptr<AppBarShell> shell)
     : form_(std::move(form)), shell_(std::move(shell))
 {
     bar_ = std::make_unique<TacAppBar>(*form_, *shell_);
-    ApplyProgramValues();
+    ApplyProgramValues(*bar_);
 }
 
 TMainFormAppBarDock::~TMainFormAppBarDock()
@@ -40,9 +40,8 @@ TMainFormAppBarDock::~TMainFormAppBarDock()
     form_.reset();
 }
 
-void TMainFormAppBarDock::ApplyProgramValues()
+void TMainFormAppBarDock::ApplyProgramValues(TacAppBar& bar)
 {
-    TacAppBar& bar = *bar_;
     bar.Docking.MaxHeight = 9999;
     bar.Docking.MaxWidth = 9999;
     bar.FloatRestrictions.MaxWidth = 9999;

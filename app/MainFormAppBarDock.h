@@ -69,8 +69,11 @@ public:
     bool BeginMove(QPoint global) override;
     bool Perform(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) override;
 
+    // The program's own values of the docking component (sizes, delays, transparency),
+    // for every bar that docks as the main window does.
+    static void ApplyProgramValues(TacAppBar& bar);
+
 private:
-    void ApplyProgramValues();
     // The window manager's frame of the floating window, as last seen; before it was seen,
     // as the form knows it ahead (none when unknown).
     QMargins FloatingFrame() const;

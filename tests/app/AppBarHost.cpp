@@ -11,6 +11,7 @@
 // SIGTERM and SIGINT end it normally (the bar gives its space back); SIGUSR1 hides or
 // shows the window, as hiding to the notification area does.
 #include "AppBarX11.h"
+#include "MainFormAppBarDock.h"
 #include "Ztutils_win_x11.h"
 #include "acAppBar.h"
 #include "acAppHookQt.h"
@@ -104,16 +105,7 @@ int main(int argc, char** argv)
     AppBarX11Form form(&window);
     AppBarX11Shell shell(form);
     TacAppBar bar(form, shell);
-    // The main window's values.
-    bar.Docking.MaxHeight = 9999;
-    bar.Docking.MaxWidth = 9999;
-    bar.AppearDelay = 100;
-    bar.HideDelay = 400;
-    bar.Transparency_Visible = 254;
-    bar.Transparency_Hidden = 64;
-    bar.TransparencyManage = true;
-    bar.DontTouchTaskIcon = true;
-    bar.Sliding.SlideTime = 100;
+    TMainFormAppBarDock::ApplyProgramValues(bar);
     bar.CenterNotStretch = center;
     TacAppHookQt hook(&window, bar);
     bar.OnFullScreenApp = [&](TacAppBar*, bool open) { window.setWindowTitle(open ? title + " fullscreen" : title); };
