@@ -19,14 +19,12 @@ case "$mode" in
   normal)
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common[@]}" >/dev/null
     cmake --build build -j "$jobs"
-    # The end-to-end tests drive a real window manager; one whose timing slips under a
-    # loaded machine gets a second run (its failure output stays in the log).
-    ctest --test-dir build --output-on-failure -j "$jobs" --repeat until-pass:2
+    ctest --test-dir build --output-on-failure -j "$jobs"
     ;;
   asan)
     cmake -S . -B build-asan "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BUILD_BENCH=OFF >/dev/null
     cmake --build build-asan -j "$jobs"
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" --repeat until-pass:2
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
     ;;
   fuzz)
     CC=clang CXX=clang++ cmake -S . -B build-fuzz "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_BUILD_FUZZERS=ON \
