@@ -16,6 +16,7 @@ namespace {
 using zt_x11::Connection;
 using zt_x11::Reply;
 using zt_x11::Root;
+using zt_x11::RoundTrip;
 
 // The one atom cache of the program's X11 helpers.
 xcb_atom_t Atom(xcb_connection_t*, const char* name)
@@ -65,7 +66,9 @@ bool ZtX11RemoveRootWindowPropertyIf(const char* name, std::uint32_t window)
     if (!c || !window || ZtX11RootWindowProperty(name) != window)
         return false;
     xcb_delete_property(c, Root(c), Atom(c, name));
-    xcb_flush(c);
+    // Done at exit: the removal must reach the server before the connection closes,
+    // or a stale id would send the next sender to a window that is gone.
+    RoundTrip(c);
     return true;
 }
 
