@@ -130,10 +130,14 @@ TEST(SoundOutputChild, Plays)
         return;
     }
 
+    // A recorder with a small latency keeps the null sink at a small latency too. At the
+    // server's default of about two seconds, a stream that starts in an underrun is
+    // rewound in the sink after its silence already went to the monitor, and the sound is
+    // never heard there.
     QProcess recorder;
-    recorder.start(QStringLiteral("parec"),
-                   {QStringLiteral("--device=kestrune_rec.monitor"), QStringLiteral("--raw"),
-                    QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"), QStringLiteral("--rate=22050")});
+    recorder.start(QStringLiteral("parec"), {QStringLiteral("--device=kestrune_rec.monitor"), QStringLiteral("--raw"),
+                                             QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                                             QStringLiteral("--rate=22050"), QStringLiteral("--latency-msec=50")});
     ASSERT_TRUE(recorder.waitForStarted());
     QByteArray heard;
     QElapsedTimer sincePlay;
