@@ -201,6 +201,72 @@ TEST_F(MainFormStartup, ADataFolderGoneAtExitGivesTheMessageAndTheExitGoesOn)
         << recorder.messages[0].toStdString();
 }
 
+namespace {
+
+// Another copy of the program in this process: its own windows over the given program
+// folder, in the same HOME.
+struct OtherCopy {
+    std::unique_ptr<TMainForm> main;
+    std::unique_ptr<TOptionsForm> options;
+    explicit OtherCopy(const std::string& programFolder)
+    {
+        TMainForm::Services services;
+        services.programFolder = programFolder;
+        services.trayIcon = std::make_unique<TrayIconRecorder>();
+        services.soundOutput = std::make_unique<SoundOutputRecorder>();
+        main = std::make_unique<TMainForm>(std::move(services), nullptr);
+        options = std::make_unique<TOptionsForm>();
+        main->SetOptionsForm(options.get());
+    }
+    ~OtherCopy()
+    {
+        options->BarManager.Clear();
+        options.reset();
+        main.reset();
+    }
+};
+
+}  // namespace
+
+// One copy per data folder: a second copy on the folder stops before writing anything, a
+// copy with a folder of its own (portable, beside its executable) runs alongside, and the
+// end of a copy frees its folder.
+TEST_F(MainFormStartup, ASecondCopyOnTheSameDataFolderWritesNothingAndAPortableCopyRuns)
+{
+    Start();
+    const std::string lock = DataFolder() + "Kestrune.lock";
+    EXPECT_TRUE(ZT_FileExists(lock));
+    const auto before = FolderSnapshot(DataFolder());
+    {
+        OtherCopy second(KESTRUNE_RUNTIME_DIR);
+        EXPECT_FALSE(second.main->StartUp());
+        EXPECT_FALSE(second.main->StartupDone);
+        EXPECT_EQ(second.main->DataFolder, DataFolder());
+    }
+    EXPECT_EQ(FolderSnapshot(DataFolder()), before);
+
+    TempDir portableFolder;
+    for (const char* shipped : {"Kestrune_sample.ini", "Kestrune_sample.itemxml", "Themes"})
+        std::filesystem::copy(std::string(KESTRUNE_RUNTIME_DIR) + shipped, portableFolder.File(shipped),
+                              std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(WriteFile(portableFolder.File("ConfigDir.ini"), "PORTABLE\n"));
+    {
+        OtherCopy portable(portableFolder.Path());
+        EXPECT_TRUE(portable.main->StartUp());
+        EXPECT_TRUE(portable.main->IsPortable);
+        EXPECT_EQ(portable.main->DataFolder, portableFolder.Path());
+        EXPECT_TRUE(ZT_FileExists(portableFolder.File("Kestrune.lock")));
+        EXPECT_TRUE(ZT_FileExists(portableFolder.File("OperationsLog.txt")));
+    }
+    EXPECT_FALSE(ZT_FileExists(portableFolder.File("Kestrune.lock")));
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join("\n").toStdString();
+
+    Exit();
+    EXPECT_FALSE(ZT_FileExists(lock));
+    OtherCopy next(KESTRUNE_RUNTIME_DIR);
+    EXPECT_TRUE(next.main->StartUp());
+}
+
 TEST_F(MainFormStartup, StartMinimisedStaysHiddenWithoutBalloonAndTheTrayMenuSaysRestore)
 {
     ZT_ForceDirectories(DataFolder());

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,29 +27,45 @@ inline bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// The window id ("0x...") in what xprop prints for a property of type WINDOW; empty when none.
+inline std::string WindowIdIn(const std::string& text)
+{
+    const auto at = text.find("# 0x");
+    return at == std::string::npos ? std::string()
+                                   : text.substr(at + 2, text.find_first_not_of("0123456789abcdefx", at + 2) - at - 2);
+}
+
 // The program running in the session.
 struct Kestrune {
     XSession& session;
     std::string executable = kRuntime + "kestrune";
     pid_t pid = -1;
+    // The data folder when it is not the default one (a portable copy's program folder).
+    std::string dataFolder = {};
 
-    std::string DataFolder() const { return session.Home().Path() + "Documents/Hollowmere/Kestrune/"; }
+    std::string DataFolder() const
+    {
+        return dataFolder.empty() ? session.Home().Path() + "Documents/Hollowmere/Kestrune/" : dataFolder;
+    }
 
-    // Started and its window published; false when it did not come up in time.
+    // Started and its window published, under both the program's name and its data
+    // folder's; false when it did not come up in time.
     bool Start()
     {
         // Under the sanitizers, leaks of system libraries are not the program's.
         session.SetEnv("LSAN_OPTIONS",
                        std::string("suppressions=") + KESTRUNE_SOURCE_DIR "/tests/app/kestrune_e2e_lsan.supp");
         pid = session.Start({executable});
-        return pid > 0 && XSession::WaitUntil([&] { return !WindowId().empty(); }, 20s);
+        return pid > 0 && XSession::WaitUntil([&] { return !WindowId().empty() && !FolderWindowId().empty(); }, 20s);
     }
-    std::string WindowId()
+    // The window the root property KESTRUNE_MAIN_WINDOW names: the copy published last.
+    std::string WindowId() { return WindowIdIn(session.RootProperty("KESTRUNE_MAIN_WINDOW")); }
+    // The window of the copy that holds this data folder.
+    std::string FolderWindowId()
     {
-        const std::string text = session.RootProperty("KESTRUNE_MAIN_WINDOW");
-        const auto at = text.find("0x");
-        return at == std::string::npos ? std::string()
-                                       : text.substr(at, text.find_first_not_of("0123456789abcdefx", at) - at);
+        std::error_code ec;
+        const std::string folder = std::filesystem::canonical(DataFolder(), ec).string();
+        return ec ? std::string() : WindowIdIn(session.RootProperty("KESTRUNE_MAIN_WINDOW:" + folder + "/"));
     }
     bool Mapped()
     {

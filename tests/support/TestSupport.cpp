@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +56,27 @@ std::string ReadFile(const std::string& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::map<std::string, std::string> FolderSnapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> entries;
+    const auto add = [&](const std::filesystem::path& path) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0)
+            return;
+        std::string& entry = entries[path.string()];
+        entry = std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec) + " " +
+                std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+                std::to_string(st.st_size);
+        if (S_ISREG(st.st_mode))
+            entry += "\n" + ReadFile(path.string());
+    };
+    add(folder);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+        add(entry.path());
+    return entries;
 }
 
 std::string TestOutputDir()

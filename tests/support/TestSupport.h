@@ -3,6 +3,7 @@
 
 #include "Ztutils_commandparse.h"
 
+#include <map>
 #include <string>
 
 namespace kestrune_test {
@@ -37,6 +38,11 @@ private:
 bool WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// Every entry below a folder, the folder included, with its change and modification times,
+// its size and, for a file, its bytes: equal snapshots mean nothing in it was written,
+// created, removed or renamed.
+std::map<std::string, std::string> FolderSnapshot(const std::string& folder);
 
 // The build tree's folder for files a person may want to look at after a run.
 std::string TestOutputDir();
