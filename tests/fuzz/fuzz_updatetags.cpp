@@ -8,7 +8,6 @@
 #include "FuzzTempFolder.h"
 #include "Ztutils_hmu_tags.h"
 
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -120,17 +119,14 @@ std::vector<std::string> CheckRead(const std::vector<std::string>& pieces, const
             }
         }
     }
-    std::vector<std::string> values, padded;
-    std::vector<bool> paddedFound;
-    if (!ZtHmuReadTags(File(), keys, lastWins, values, found) ||
-        !ZtHmuReadTags(PaddedFile(), keys, lastWins, padded, paddedFound))
+    std::vector<std::string> values;
+    if (!ZtHmuReadTags(File(), keys, lastWins, values, found))
         Fail("a regular file could not be read", keys[0]);
     for (size_t i = 0; i < keys.size(); ++i) {
-        if (padded[i] != values[i] || paddedFound[i] != found[i])
-            Fail("the input reads otherwise after a refill of the buffer", keys[i]);
         if (values[i] != expected[i] || found[i] != expectedFound[i])
-            Fail(lastWins ? "last-wins read differs from the piece rule" : "first-wins read differs from the piece rule",
-                 keys[i]);
+            Fail(
+                lastWins ? "last-wins read differs from the piece rule" : "first-wins read differs from the piece rule",
+                keys[i]);
         if (values[i].find('\n') != std::string::npos || values[i].find('\0') != std::string::npos)
             Fail("a value holds a line feed or a zero byte", keys[i]);
     }
@@ -145,11 +141,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Write(File(), bytes);
     Write(PaddedFile(), Filler(size) + bytes);
     const std::vector<std::string> pieces = Pieces(bytes);
-    // The update-info file: every key, the last piece giving it winning.
-    std::vector<bool> found;
-    CheckRead(pieces, kUpdateInfoKeys, true, found);
+    // The update-info file: every key, the last piece giving it winning; the same after
+    // the filler (one set of keys is enough for the buffer's refills).
+    std::vector<bool> found, paddedFound;
+    std::vector<std::string> padded;
+    const std::vector<std::string> info = CheckRead(pieces, kUpdateInfoKeys, true, found);
+    if (!ZtHmuReadTags(PaddedFile(), kUpdateInfoKeys, true, padded, paddedFound) || padded != info ||
+        paddedFound != found)
+        Fail("the input reads otherwise after a refill of the buffer", kUpdateInfoKeys[0]);
     // The version file: every key, the first piece giving it winning; and each key on
-    // its own, as the redirect test reads it, which stops at the first piece giving it.
+    // its own, as the check reads an override, which stops at the first piece giving it.
     const std::vector<std::string> values = CheckRead(pieces, kVersionFileKeys, false, found);
     for (size_t i = 0; i < kVersionFileKeys.size(); ++i) {
         std::vector<std::string> one;

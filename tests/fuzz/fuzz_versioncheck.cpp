@@ -90,7 +90,7 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
 
 int Mirror(int outcome)
 {
-    return outcome == kUpdateCheckNewerPublished    ? kUpdateCheckInstalledNewer
+    return outcome == kUpdateCheckNewerPublished   ? kUpdateCheckInstalledNewer
            : outcome == kUpdateCheckInstalledNewer ? kUpdateCheckNewerPublished
                                                    : outcome;
 }
@@ -132,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZtSetUpdateTransport(&transport);
 
     std::string webPage = kWebPage, message, published, section;
-    const int outcome = ZT_CheckRemoteVersion("Kestrune", kVersionFile, installed, webPage, message, published, section);
+    const int outcome =
+        ZT_CheckRemoteVersion("Kestrune", kVersionFile, installed, webPage, message, published, section);
     ZtSetUpdateTransport(nullptr);
 
     if (!FolderIsEmpty(TempFolder()))
