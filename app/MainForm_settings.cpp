@@ -99,7 +99,7 @@ bool TMainForm::LoadSettings()
         FloatHeight = rect.height();
         OptionsForm->LoadItemsForSettings(settingsFileName_);
         if (docking_->GetPlacement() == bpFloat)
-            setGeometry(rect);
+            Ztb_SetFormGeometry(this, rect);
         docking_->SetFloatRect(rect);
         docking_->ForceTransparency(254);
     }

@@ -8,7 +8,9 @@
 // the desktop sends a registered bar. AppBarForm is the window side: the bar's outer
 // rectangle and the few window-manager requests the bar makes of its own window.
 //
-// Rectangles are AbRect: right and bottom exclusive, in physical pixels, outer frame.
+// Rectangles are AbRect: right and bottom exclusive, outer frame, in Qt's device-independent
+// pixels like every other position and size of the program. Physical pixels are the X
+// server's business: a desktop converts at its boundary (AppBarScale.h).
 
 #include <QPoint>
 #include <QRect>
@@ -40,7 +42,7 @@ struct AbRect {
     static constexpr AbRect FromSize(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 };
 
-// The widths of a window's frame on each side, in physical pixels.
+// The widths of a window's frame on each side.
 struct AbFrame {
     int left = 0;
     int top = 0;
