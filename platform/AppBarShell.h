@@ -209,6 +209,12 @@ private:
     TimerHandler timerHandler_;
 };
 
+// A floating rectangle given from outside (a settings file, the end of a drag), as a window
+// takes it. One without area (a width or height of 0 or less) keeps the size of the current
+// one (at least 1 x 1) at its own position. Sizes are held to 2^24 and the position to
+// +-2^29, so that no side nor any sum of two leaves the int range.
+AbRect AbFloatRect(long long left, long long top, long long width, long long height, const AbRect& current);
+
 // ---- pure rules shared by the desktops ------------------------------------------------------
 // Space another bar reserves: its edge and the rectangle it covers.
 struct AbReserved {

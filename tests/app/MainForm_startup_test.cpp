@@ -149,6 +149,55 @@ TEST_F(MainFormStartup, BadSettingsFilesReadWhatIsValid)
     }
 }
 
+// A float size of 0 or less in the file keeps the size the window had before the file was
+// read (its size at start-up), and that size is saved: never a sliver that comes back at
+// every start. A huge one is cut to the desktop.
+TEST_F(MainFormStartup, ADamagedFloatSizeGivesAUsableWindowAndSavesIt)
+{
+    const struct {
+        const char* name;
+        const char* entries;
+        bool keepsStartSize;
+    } rows[] = {
+        {"zero width", "FloatWidth=0\r\nFloatHeight=140\r\n", true},
+        {"zero width, negative height", "FloatWidth=0\r\nFloatHeight=-50\r\n", true},
+        {"negative width", "FloatWidth=-360\r\nFloatHeight=140\r\n", true},
+        {"most negative", "FloatWidth=-2147483648\r\nFloatHeight=-2147483648\r\n", true},
+        {"huge", "FloatWidth=2147483647\r\nFloatHeight=2147483647\r\n", false},
+    };
+    QRect desktop;
+    Ztb_GetDesktopRect(desktop);
+    const auto mainSection = [&] {
+        const std::string text = ReadFile(SettingsFile());
+        return text.substr(0, text.find("[OptionsForm"));
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ZT_ForceDirectories(DataFolder());
+        ASSERT_TRUE(WriteFile(SettingsFile(), std::string("[MainForm.rsPropSaver]\r\nFloatLeft=40\r\nFloatTop=50\r\n") +
+                                                  row.entries + "Place=4\r\n\r\n"));
+        Create();
+        const int startWidth = main->width();
+        main->StartUp();
+        if (row.keepsStartSize)
+            EXPECT_EQ(main->width(), startWidth);
+        else
+            EXPECT_LE(main->frameGeometry().width(), desktop.width());
+        EXPECT_GE(main->width(), 100);
+        EXPECT_GE(main->height(), 40);
+        EXPECT_TRUE(desktop.intersects(main->geometry()));
+        const int width = main->width();
+        Exit();
+        const std::string saved = mainSection();
+        EXPECT_NE(saved.find("\r\nFloatWidth=" + std::to_string(width) + "\r\n"), std::string::npos) << saved;
+        // The next start finds a sound file and leaves it as it is.
+        Start();
+        EXPECT_EQ(main->width(), width);
+        Exit();
+        EXPECT_EQ(mainSection(), saved);
+    }
+}
+
 // A settings file that is there but cannot be read: one message at start-up, the run
 // goes on, and the exit does not replace it (nor the item file) with defaults.
 TEST_F(MainFormStartup, AnUnreadableSettingsFileIsReportedOnceAndNotReplaced)
