@@ -363,29 +363,6 @@ TEST(KestruneE2E, TheTrayIconsDoubleClickBringsBackAWindowClosedToTheTray)
     EXPECT_EQ(app.Exit(), 0);
 }
 
-namespace {
-
-// x, y, width and height of the first desktop's work area; empty when not published.
-std::vector<long long> WorkArea(XSession& session)
-{
-    std::string text = session.RootProperty("_NET_WORKAREA");
-    const auto eq = text.find('=');
-    text = eq == std::string::npos ? std::string() : text.substr(eq + 1);
-    std::vector<long long> values;
-    std::istringstream in(text);
-    std::string part;
-    while (values.size() < 4 && std::getline(in, part, ',')) {
-        try {
-            values.push_back(std::stoll(part));
-        } catch (const std::exception&) {
-            return {};
-        }
-    }
-    return values.size() == 4 ? values : std::vector<long long>{};
-}
-
-}  // namespace
-
 TEST(KestruneE2E, DockedAtTheTopItReservesItsThicknessAndTheExitGivesItBack)
 {
     XSession session;

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -271,6 +272,74 @@ TEST_F(DockX11Test, StartedDockedTheFirstUndockLandsOnTheSavedFloatRect)
     session->Signal(host, SIGTERM);
     EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
 }
+
+// The host on scaled screens (QT_SCALE_FACTOR 1.5 and 2): the bar's thickness is in
+// device-independent pixels, the struts and the pointer in physical ones.
+class DockX11ScaledTest : public DockX11Test, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        DockX11Test::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        session->SetEnv("QT_SCALE_FACTOR", GetParam());
+        scale = std::stod(GetParam());
+    }
+    // The part of the window on the screen, across its edge (physical pixels).
+    long long VisibleThickness(const std::string& id, int edge)
+    {
+        const std::vector<long long> g = Geometry(id);
+        if (g.size() != 4)
+            return -1;
+        const bool vertical = edge == 0 || edge == 2;
+        const long long from = vertical ? g[0] : g[1];
+        const long long extent = vertical ? kW : kH;
+        return std::min(from + (vertical ? g[2] : g[3]), extent) - std::max(from, 0LL);
+    }
+    // 40 device-independent pixels; a pixel less where the screen's size is not a multiple of
+    // the ratio (Qt's device-independent screen then ends half a pixel beyond it).
+    bool Forty(long long physical) const { return std::llabs(physical - std::llround(40 * scale)) <= 1; }
+    double scale = 1.0;
+};
+
+TEST_P(DockX11ScaledTest, EachEdgeReservesWhatItShowsAndDragsFollowThePhysicalPointer)
+{
+    const int strutSide[] = {0, 2, 1, 3};  // left, top, right, bottom in the strut's order
+    for (int edge = 0; edge <= 3; ++edge) {
+        SCOPED_TRACE(edge);
+        const pid_t host = StartHost({"--placement", std::to_string(edge), "--thickness", "40"});
+        ASSERT_GT(host, 0);
+        const std::string id = HostId();
+        long long visible = -1;
+        EXPECT_TRUE(Eventually([&] {
+            visible = VisibleThickness(id, edge);
+            const std::vector<long long> strut = Numbers(Prop(id, "_NET_WM_STRUT_PARTIAL"));
+            return strut.size() == 12 && strut[size_t(strutSide[edge])] == visible && Forty(visible);
+        })) << visible
+            << " " << Prop(id, "_NET_WM_STRUT_PARTIAL") << session->Run({"xwininfo", "-id", id});
+        const std::vector<long long> workArea[] = {
+            {visible, 0, kW - visible, kH},
+            {0, visible, kW, kH - visible},
+            {0, 0, kW - visible, kH},
+            {0, 0, kW, kH - visible},
+        };
+        EXPECT_TRUE(WaitWorkArea(workArea[edge])) << session->RootProperty("_NET_WORKAREA");
+        if (edge == 1) {
+            // The physical pointer drags the bar from the top to the right edge.
+            DragPath({{500, 10}, {800, 300}, {1018, 380}});
+            EXPECT_TRUE(Eventually([&] { return VisibleThickness(id, 2) > 0 && WorkArea()[2] < kW; }));
+            EXPECT_TRUE(Forty(kW - WorkArea()[2])) << session->RootProperty("_NET_WORKAREA");
+        }
+        session->Signal(host, SIGTERM);
+        EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
+        EXPECT_TRUE(WaitWorkArea({0, 0, kW, kH}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DockX11ScaledTest, ::testing::Values("1.5", "2"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param) == "1.5" ? std::string("1_5") : std::string(param.param);
+                         });
 
 // The same desktop without a window manager: nobody frames the window or answers a
 // question about frames.

@@ -126,6 +126,33 @@ inline bool WholeItems(const std::string& text)
     return Contains(text, "<Root>") && Contains(text, "</Root>");
 }
 
+// The numbers of a CARDINAL property as xprop prints it ("NAME(CARDINAL) = 1, 2, 3"), at most
+// `most`; empty when the property is missing or malformed.
+inline std::vector<long long> Cardinals(const std::string& xprop, size_t most = 64)
+{
+    const auto eq = xprop.find('=');
+    if (eq == std::string::npos)
+        return {};
+    std::vector<long long> values;
+    std::istringstream in(xprop.substr(eq + 1));
+    std::string part;
+    while (values.size() < most && std::getline(in, part, ',')) {
+        try {
+            values.push_back(std::stoll(part));
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    return values;
+}
+
+// x, y, width and height of the first desktop's work area; empty when not published.
+inline std::vector<long long> WorkArea(XSession& session)
+{
+    std::vector<long long> values = Cardinals(session.RootProperty("_NET_WORKAREA"), 4);
+    return values.size() == 4 ? values : std::vector<long long>{};
+}
+
 // The window's client rectangle on the screen (x, y, width, height) from xdotool.
 inline bool ClientRect(XSession& session, const std::string& id, int rect[4])
 {
