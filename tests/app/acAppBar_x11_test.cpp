@@ -159,6 +159,32 @@ protected:
         Xdo({"mouseup", "1"});
     }
     void Shot(const std::string& name) { session->Screenshot(TestOutputDir() + "dock-" + name + ".png"); }
+    // Another program's small window (xmessage) of the given class name; its id, empty when it
+    // did not come up.
+    std::string StartOther(const std::string& name, const std::string& geometry)
+    {
+        if (session->Start({"xmessage", "-name", name, "-geometry", geometry, name}) <= 0)
+            return {};
+        std::string id;
+        Eventually([&] {
+            id = session->Run({"xdotool", "search", "--classname", "^" + name + "$"});
+            id = id.substr(0, id.find('\n'));
+            return !id.empty();
+        });
+        return id;
+    }
+    // Another window made full screen in front and back: the host's title says it noticed both.
+    bool FullScreenTransitionsNoticed()
+    {
+        const std::string otherId = StartOther("movie", "200x100+300+300");
+        if (otherId.empty())
+            return false;
+        Xdo({"windowactivate", otherId});
+        session->Run({"wmctrl", "-i", "-r", otherId, "-b", "add,fullscreen"});
+        const bool opened = Eventually([&] { return !WindowId("KestruneDockHost fullscreen").empty(); });
+        session->Run({"wmctrl", "-i", "-r", otherId, "-b", "remove,fullscreen"});
+        return opened && Eventually([&] { return !WindowId("KestruneDockHost").empty(); });
+    }
 
     std::unique_ptr<XSession> session;
 };
@@ -274,7 +300,7 @@ TEST_F(DockX11Test, StartedDockedTheFirstUndockLandsOnTheSavedFloatRect)
 }
 
 // The host on scaled screens (QT_SCALE_FACTOR 1.5 and 2): the bar's thickness is in
-// device-independent pixels, the struts and the pointer in physical ones.
+// device-independent pixels; the struts, the pointer and other windows in physical ones.
 class DockX11ScaledTest : public DockX11Test, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
@@ -302,7 +328,7 @@ protected:
     double scale = 1.0;
 };
 
-TEST_P(DockX11ScaledTest, EachEdgeReservesWhatItShowsAndDragsFollowThePhysicalPointer)
+TEST_P(DockX11ScaledTest, EdgesDragsAndFullScreenAreConvertedAtTheX11Boundary)
 {
     const int strutSide[] = {0, 2, 1, 3};  // left, top, right, bottom in the strut's order
     for (int edge = 0; edge <= 3; ++edge) {
@@ -329,6 +355,10 @@ TEST_P(DockX11ScaledTest, EachEdgeReservesWhatItShowsAndDragsFollowThePhysicalPo
             DragPath({{500, 10}, {800, 300}, {1018, 380}});
             EXPECT_TRUE(Eventually([&] { return VisibleThickness(id, 2) > 0 && WorkArea()[2] < kW; }));
             EXPECT_TRUE(Forty(kW - WorkArea()[2])) << session->RootProperty("_NET_WORKAREA");
+        }
+        if (edge == 3) {
+            // Another window filling the physical screen fills the device-independent one.
+            EXPECT_TRUE(FullScreenTransitionsNoticed());
         }
         session->Signal(host, SIGTERM);
         EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
@@ -380,14 +410,8 @@ TEST_F(DockX11Test, InnerSideSizesTheBar)
 
 TEST_F(DockX11Test, EarlierPanelPushesTheBarInAndMovingItMovesOurs)
 {
-    const pid_t panel = session->Start({"xmessage", "-name", "panel", "-geometry", "300x30+0+0", "panel"});
-    ASSERT_GT(panel, 0);
-    std::string panelId;
-    ASSERT_TRUE(Eventually([&] {
-        panelId = session->Run({"xdotool", "search", "--classname", "^panel$"});
-        panelId = panelId.substr(0, panelId.find('\n'));
-        return !panelId.empty();
-    }));
+    const std::string panelId = StartOther("panel", "300x30+0+0");
+    ASSERT_FALSE(panelId.empty());
     const auto setStrut = [&](int top) {
         session->Run({"xprop", "-id", panelId, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set", "_NET_WM_STRUT_PARTIAL",
                       "0,0," + std::to_string(top) + ",0,0,0,0,0,0,1023,0,0"});
@@ -429,19 +453,7 @@ TEST_F(DockX11Test, FullScreenWindowIsNoticedOnTransitions)
     const pid_t host = StartHost({"--placement", "1", "--thickness", "40"});
     ASSERT_TRUE(WaitWorkArea({0, 40, kW, kH - 40}));
     EXPECT_NE(Prop(HostId(), "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
-    const pid_t other = session->Start({"xmessage", "-name", "movie", "-geometry", "200x100+300+300", "movie"});
-    ASSERT_GT(other, 0);
-    std::string otherId;
-    ASSERT_TRUE(Eventually([&] {
-        otherId = session->Run({"xdotool", "search", "--classname", "^movie$"});
-        otherId = otherId.substr(0, otherId.find('\n'));
-        return !otherId.empty();
-    }));
-    Xdo({"windowactivate", otherId});
-    session->Run({"wmctrl", "-i", "-r", otherId, "-b", "add,fullscreen"});
-    EXPECT_TRUE(Eventually([&] { return !WindowId("KestruneDockHost fullscreen").empty(); }));
-    session->Run({"wmctrl", "-i", "-r", otherId, "-b", "remove,fullscreen"});
-    EXPECT_TRUE(Eventually([&] { return !WindowId("KestruneDockHost").empty(); }));
+    EXPECT_TRUE(FullScreenTransitionsNoticed());
     session->Signal(host, SIGTERM);
     session->Wait(host, std::chrono::seconds(5));
 }
