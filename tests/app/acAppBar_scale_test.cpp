@@ -1,8 +1,8 @@
 // The docking component on scaled screens (ratios 1, 1.5 and 2) against the simulated
 // desktop, which speaks physical pixels as an X server does: the bar keeps and computes
 // device-independent pixels only, and what it reserves covers exactly the pixels of its
-// window, at each edge, beside an earlier panel, after a drag, with the pointer and the
-// floating window's frame converted at the desktop's boundary.
+// window, at each edge, beside an earlier panel, after a drag or a change of scale, with the
+// pointer and the floating window's frame converted at the desktop's boundary.
 #include "AppBarMoveSizeLoop.h"
 #include "AppBarSim.h"
 #include "MainFormAppBarDock.h"
@@ -101,6 +101,22 @@ TEST(AppBarScaled, EachEdgeKeepsItsThicknessAndReservesExactlyTheWindowsPixels)
         EXPECT_EQ(d.bar->Docking.Height, kThickness);
         EXPECT_EQ(d.bar->Docking.Width, kDockWidth);
         EXPECT_EQ(d.bar->GetFloatRect(), kFloat);
+    }
+}
+
+TEST(AppBarScaled, AScaleChangedWhileDockedReservesTheNewPixelsOfTheSameThickness)
+{
+    ScaledDesktop d(1.0);
+    d.bar->SetPlacement(bpTop);
+    d.form->pump();
+    ASSERT_EQ(d.shell->ReservedRect().Height(), kThickness);
+    for (double k : {2.0, 1.5, 1.0}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << k);
+        d.shell->SetRatio(k);
+        d.ratio = k;
+        d.form->pump();
+        EXPECT_EQ(d.form->OuterRect(), (AbRect{0, 0, d.Screen().right, kThickness}));
+        EXPECT_EQ(d.shell->ReservedRect(), WindowPixels(d.form->OuterRect(), k));
     }
 }
 
