@@ -39,8 +39,6 @@ protected:
     {
         if (!XSession::Available())
             GTEST_SKIP() << "Xvfb or openbox is not installed";
-        // Window-manager timing: slowed down, an exit can come before the first fit of the height.
-        SKIP_UNDER_SANITIZERS();
         ASSERT_TRUE(session.Ok()) << session.Error();
         ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session).size() == 4; }, 10s));
         scale = std::stod(GetParam());

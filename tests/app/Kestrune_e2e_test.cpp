@@ -94,8 +94,6 @@ TEST(KestruneE2E, FirstRunShowsTheSampleBarsOnTopOffTheTaskBarAndTheExitMessageS
 
 TEST(KestruneE2E, RestartsLeaveTheMainWindowSettingsUnchanged)
 {
-    // Slowed down, an exit can come before the first fit of the height.
-    SKIP_UNDER_SANITIZERS();
     XSession session;
     REQUIRE_SESSION(session);
     Kestrune app{session};

@@ -169,14 +169,6 @@ inline bool ClientRect(XSession& session, const std::string& id, int rect[4])
 
 }  // namespace kestrune_test
 
-// Some steps race the window manager or the program's own deferred work; slowed down by
-// the sanitizers they do not settle within the bounds.
-#if defined(__SANITIZE_ADDRESS__)
-#define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "window-manager timing is not reliable under the sanitizers"
-#else
-#define SKIP_UNDER_SANITIZERS() (void)0
-#endif
-
 #define REQUIRE_SESSION(session)                            \
     if (!XSession::Available())                             \
         GTEST_SKIP() << "Xvfb or openbox is not installed"; \
