@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "Ztutils_module.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -54,6 +56,25 @@ std::string ReadFile(const std::string& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+ScopedModuleFolder::ScopedModuleFolder(const std::string& folder)
+{
+    ZtSetModuleFolder(folder);
+}
+
+ScopedModuleFolder::~ScopedModuleFolder()
+{
+    ZtSetModuleFolder(KESTRUNE_RUNTIME_DIR);
+}
+
+bool MapsFile(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string TestOutputDir()
