@@ -149,25 +149,33 @@ TEST(SoundOutputChild, Plays)
                     QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"), QStringLiteral("--rate=22050")});
     ASSERT_TRUE(recorder.waitForStarted());
     QByteArray heard;
+    // Listening before the first play: the monitor's silence arrives once the recorder is
+    // connected, so a play is not missed for want of a listener.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            heard += recorder.readAllStandardOutput();
+            return !heard.isEmpty();
+        },
+        10000))
+        << "the recorder heard nothing at all";
+    // Played again now and then all the same; a new play cuts off the one still starting,
+    // so not so often that a slow start (a loaded machine) is always cut off.
     QElapsedTimer sincePlay;
-    // The recorder may connect after the first play: play again until it is heard.
     const bool loud = PumpUntil(
         [&] {
-            if (!sincePlay.isValid() || sincePlay.elapsed() > 800) {
+            if (!sincePlay.isValid() || sincePlay.elapsed() > 4000) {
                 player.Play();
                 sincePlay.start();
             }
             heard += recorder.readAllStandardOutput();
             return kestrune_test::HoldsSound(heard.toStdString());
         },
-        noModules ? 2500 : 15000);
+        noModules ? 2500 : 20000);
     recorder.kill();
     recorder.waitForFinished();
-    if (noModules) {
-        // Silence recorded, not a recorder that never connected.
-        EXPECT_GT(heard.size(), 0);
+    if (noModules)
         EXPECT_FALSE(loud) << "heard a sound without the sound module";
-    } else
+    else
         EXPECT_TRUE(loud) << heard.size() << " bytes recorded, all quiet";
 }
 
