@@ -48,6 +48,12 @@ TEST(KestruneE2E, FirstRunShowsTheSampleBarsOnTopOffTheTaskBarAndTheExitMessageS
     EXPECT_TRUE(std::filesystem::exists(app.DataFolder() + "Kestrune.ini"));
     EXPECT_TRUE(std::filesystem::exists(app.DataFolder() + "Kestrune.itemxml"));
     EXPECT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    // Sounds and downloads come from modules loaded on first use: a start maps neither
+    // their libraries nor what those bring along.
+    const std::string maps = Read("/proc/" + std::to_string(app.pid) + "/maps");
+    for (const char* library :
+         {"libkestrune_sound", "libQt6Multimedia", "libkestrune_curl", "libcurl", "libQt6Network"})
+        EXPECT_FALSE(Contains(maps, library)) << library;
     EXPECT_TRUE(XSession::WaitUntil([&] { return Contains(app.NetState(), "_NET_WM_STATE_ABOVE"); }, 10s))
         << app.NetState();
     EXPECT_TRUE(Contains(app.NetState(), "_NET_WM_STATE_SKIP_TASKBAR")) << app.NetState();
@@ -253,8 +259,9 @@ TEST(KestruneE2E, TheInstalledCopyRunsAndItsDesktopEntryIsValid)
     session.Run({"cmake", "--install", KESTRUNE_BINARY_DIR, "--prefix", prefix}, &status, 60s);
     ASSERT_EQ(status, 0);
     const std::string lib = prefix + "/lib/kestrune/";
-    for (const char* file : {"kestrune", "kestrune-send", "Kestrune_sample.ini", "Kestrune_sample.itemxml",
-                             "Kestrune.html", "Themes/Classic.bartheme", "Sounds/Chime.wav"}) {
+    for (const char* file :
+         {"kestrune", "kestrune-send", "libkestrune_sound.so", "libkestrune_curl.so", "Kestrune_sample.ini",
+          "Kestrune_sample.itemxml", "Kestrune.html", "Themes/Classic.bartheme", "Sounds/Chime.wav"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(std::filesystem::exists(lib + file));
     }

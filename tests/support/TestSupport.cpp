@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "Ztutils_module.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -77,6 +79,25 @@ std::map<std::string, std::string> FolderSnapshot(const std::string& folder)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
         add(entry.path());
     return entries;
+}
+
+ScopedModuleFolder::ScopedModuleFolder(const std::string& folder)
+{
+    ZtSetModuleFolder(folder);
+}
+
+ScopedModuleFolder::~ScopedModuleFolder()
+{
+    ZtSetModuleFolder(KESTRUNE_RUNTIME_DIR);
+}
+
+bool MapsFile(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string TestOutputDir()

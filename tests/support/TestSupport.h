@@ -44,6 +44,19 @@ std::string ReadFile(const std::string& path);
 // created, removed or renamed.
 std::map<std::string, std::string> FolderSnapshot(const std::string& folder);
 
+// Points the program's module loader at a folder for the lifetime of the object (an empty
+// folder stands for missing modules); the build's modules folder again after.
+class ScopedModuleFolder {
+public:
+    explicit ScopedModuleFolder(const std::string& folder);
+    ~ScopedModuleFolder();
+    ScopedModuleFolder(const ScopedModuleFolder&) = delete;
+    ScopedModuleFolder& operator=(const ScopedModuleFolder&) = delete;
+};
+
+// True when this process has a file whose name contains `name` mapped (/proc/self/maps).
+bool MapsFile(const std::string& name);
+
 // The build tree's folder for files a person may want to look at after a run.
 std::string TestOutputDir();
 
