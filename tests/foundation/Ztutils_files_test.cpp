@@ -1,10 +1,12 @@
 #include "TestSupport.h"
 #include "Ztutils.h"
+#include "Ztutils_readfile.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -96,6 +98,43 @@ TEST(DisplayText, InvalidUtf8ReadsAsLatin1)
 {
     EXPECT_EQ(ZtToDisplayText("caf\xE9"), QString::fromLatin1("caf\xE9"));
     EXPECT_EQ(ZtToDisplayText("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9"));
+}
+
+TEST(WholeFileRead, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir.File("ten"), "0123456789"));
+    ASSERT_TRUE(WriteFile(dir.File("eleven"), "0123456789A"));
+    ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    // Beyond the default limit by one byte, and refused by its size before it is read.
+    ASSERT_TRUE(kestrune_test::WriteOversizedFile(dir.File("huge"), "x"));
+    const struct {
+        const char* name;
+        std::string path;
+        std::size_t limit;
+        ZtReadFailure failure;
+        int code;
+        std::string bytes;
+    } cases[] = {
+        {"at the limit", dir.File("ten"), 10, ZtReadFailure::None, 0, "0123456789"},
+        {"one byte over", dir.File("eleven"), 10, ZtReadFailure::TooLarge, 0, ""},
+        {"over the default limit", dir.File("huge"), kZtMaxReadFileBytes, ZtReadFailure::TooLarge, 0, ""},
+        // Its size says 0; what the reads return is held to the limit.
+        {"made as it is read", "/proc/self/status", 10, ZtReadFailure::TooLarge, 0, ""},
+        {"missing", dir.File("none"), 10, ZtReadFailure::Missing, ENOENT, ""},
+        {"a folder", dir.File("folder"), 10, ZtReadFailure::Folder, 0, ""},
+        {"a fifo", dir.File("fifo"), 10, ZtReadFailure::NotRegular, 0, ""},
+        {"below a file", dir.File("ten") + "/x", 10, ZtReadFailure::Error, ENOTDIR, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = "left over";
+        int code = -1;
+        EXPECT_EQ(ZtReadRegularFile(c.path, bytes, &code, c.limit), c.failure);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(bytes, c.bytes);
+    }
 }
 
 }  // namespace

@@ -225,8 +225,10 @@ TEST(HnodesXmlTest, LoadFailuresGiveTheLibraryDescription)
         {"lead byte at the end", "<Root><I>\xF0", dir.File("l.itemxml"), "Error reading Element value."},
         {"very long line", "<Root><I>" + std::string(1 << 20, 'x') + "</Root>", dir.File("v.itemxml"),
          "Error reading end tag."},
+        {"larger than 64 MiB", "", dir.File("huge.itemxml"), "File larger than 64 MiB."},
     };
     ASSERT_TRUE(WriteFile(dir.File("empty.itemxml"), ""));
+    ASSERT_TRUE(kestrune_test::WriteOversizedFile(dir.File("huge.itemxml"), "<Root>"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.file.empty()) {

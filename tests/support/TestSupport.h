@@ -37,6 +37,9 @@ private:
 bool WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+// Writes bytes, then makes the file 64 MiB and one byte long with a hole that costs no
+// disk: one byte more than a file the program reads.
+bool WriteOversizedFile(const std::string& path, const std::string& bytes);
 
 // The build tree's folder for files a person may want to look at after a run.
 std::string TestOutputDir();
