@@ -25,6 +25,14 @@ void RebuildLike(const HNodeDataSource& view, HNodeDataSource& copy)
     copy.Rebuild();
 }
 
+// A value as the list shows it: the view lays out (and wraps) every text it is given,
+// so a cell holds the first few thousand bytes; the node keeps them all.
+QString ShownText(const std::string& text)
+{
+    const std::string_view shown = ZtShownBytes(text);
+    return ZtToDisplayText(QByteArrayView(shown.data(), static_cast<qsizetype>(shown.size())));
+}
+
 bool SameNames(std::vector<std::string> a, std::vector<std::string> b)
 {
     std::sort(a.begin(), a.end());
@@ -568,7 +576,7 @@ QVariant HNodeDevXCDataSource::GetNodeValue(const HNodeT* node, int column, cons
         for (const char* key : {"Category", "Label", "Name", "TypeStr"}) {
             const std::string text = node->GetString(key, "");
             if (!text.empty())
-                return ZtToDisplayText(text) + QStringLiteral("   ");
+                return ShownText(text) + QStringLiteral("   ");
         }
         return QStringLiteral("   ");
     }
@@ -579,7 +587,7 @@ QVariant HNodeDevXCDataSource::GetNodeValue(const HNodeT* node, int column, cons
     }
     if (ColumnSetup(column).valueType == HNodeColumnSetup::ValueType::Boolean)
         return node->GetBool(name, false);
-    return ZtToDisplayText(node->GetString(name, ""));
+    return ShownText(node->GetString(name, ""));
 }
 
 bool HNodeDevXCDataSource::SetNodeValue(HNodeT* node, int column, const std::string& name, const QVariant& value)

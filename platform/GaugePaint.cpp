@@ -1,5 +1,7 @@
 #include "GaugePaint.h"
 
+#include "Ztutils.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -69,7 +71,8 @@ void KPaintCentredText(QPainter& painter, const QRect& rect, const QString& text
     if (text.isEmpty() || rect.width() <= 0)
         return;
     const QFontMetrics metrics = painter.fontMetrics();
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+    // Laid out from a bounded prefix: eliding lays out the whole text it is given.
+    const QString shown = metrics.elidedText(ZtShownText(text), Qt::ElideRight, rect.width());
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
     const double fillLuminance = Luminance(fillColor);
     if (filled.isEmpty() || !fillColor.isValid() || std::abs(Luminance(color) - fillLuminance) >= 0.4) {

@@ -1,6 +1,6 @@
 // Crafted item files against the real main window and options dialog: sections nested as
-// deeply as a path of 100,000 parts start, show their bar and their item list, and are
-// written back whole.
+// deeply as a path of 100,000 parts, and a name of megabytes. Both start, show their bar
+// and their item list, and are written back whole.
 
 #include "HNodeDevXCDataSource.h"
 #include "KSbar.h"
@@ -75,4 +75,40 @@ TEST_F(MainFormCraftedFiles, AnItemInAHundredThousandNestedSectionsStartsShowsAn
     // The file as saved starts again the same.
     Start();
     check();
+}
+
+TEST_F(MainFormCraftedFiles, AHugeNameIsShownFromItsStartAndSavedByteForByte)
+{
+    // Four megabytes of two-, three- and one-byte characters.
+    std::string name;
+    while (name.size() < (std::size_t{4} << 20))
+        name += "\xC3\xA9\xE2\x82\xACx";
+    ZT_ForceDirectories(DataFolder());
+    ASSERT_TRUE(WriteFile(ItemFile(), ItemFileWith("        <Name>" + name + "</Name>\r\n")));
+    Start();
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join("\n").toStdString();
+    ASSERT_EQ(options->BarManager.Count(), 1);
+    const KSbar* bar = options->BarManager.Bars[0];
+    EXPECT_EQ(bar->Name, name);
+    // The caption holds the name's start (and the caption's own blanks and colon).
+    const QString caption = bar->CaptionLabel->Caption();
+    EXPECT_LE(static_cast<std::size_t>(caption.size()), kZtShownTextLimit + 8);
+    EXPECT_TRUE(caption.contains(QString::fromUtf8("\xC3\xA9\xE2\x82\xACx\xC3\xA9")));
+    EXPECT_FALSE(main->grab().isNull());
+
+    // So does the item list's cell.
+    main->ShowOptionsDialog();
+    options->ShowPage(options->TabSheetItems);
+    ASSERT_TRUE(options->cxVirtualTreeList->isVisible());
+    HNodeT* item = FindByName(options->ItemTree, name);
+    ASSERT_NE(item, nullptr);
+    const QModelIndex row = options->ItemList->FindTreeListNode(item);
+    const QString cell = options->ItemList->data(row.siblingAtColumn(0)).toString();
+    EXPECT_TRUE(name.starts_with(cell.toStdString()));
+    EXPECT_LE(static_cast<std::size_t>(cell.toUtf8().size()), kZtShownTextLimit);
+    EXPECT_FALSE(options->grab().isNull());
+    options->CancelChanges();
+
+    Exit();
+    EXPECT_NE(ReadFile(ItemFile()).find("<Name>" + name + "</Name>"), std::string::npos);
 }

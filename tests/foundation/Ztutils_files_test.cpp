@@ -137,4 +137,42 @@ TEST(WholeFileRead, OnlyRegularFilesWithinTheLimitAreRead)
     }
 }
 
+TEST(DisplayText, ShownPrefixesAreBoundedAndKeepCharactersWhole)
+{
+    const std::size_t limit = kZtShownTextLimit;
+    const std::string euro = "\xE2\x82\xAC";      // three bytes
+    const std::string clef = "\xF0\x9D\x84\x9E";  // four bytes
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t shown;
+    } cases[] = {
+        {"short", "abc", 3},
+        {"exactly the limit", std::string(limit, 'a'), limit},
+        {"ascii over the limit", std::string(limit + 9, 'a'), limit},
+        {"a character ending at the limit", std::string(limit - 3, 'a') + euro + "b", limit},
+        {"a character across the limit", std::string(limit - 2, 'a') + euro + "b", limit - 2},
+        {"a lead byte at the limit", std::string(limit - 1, 'a') + clef, limit - 1},
+        {"four bytes across the limit", std::string(limit - 1, 'a') + clef + clef, limit - 1},
+        // Not UTF-8: tail bytes without a lead byte stay; a byte that could lead one goes.
+        {"stray tail bytes", std::string(limit - 3, 'a') + "\xA9\xA9\xA9\xA9", limit},
+        {"latin-1", std::string(limit - 1, 'a') + "\xE9\xE9", limit - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string_view shown = ZtShownBytes(c.text);
+        EXPECT_EQ(shown.size(), c.shown);
+        EXPECT_EQ(shown, std::string_view(c.text).substr(0, c.shown));
+    }
+    EXPECT_EQ(ZtShownBytes("abcdef", 4), "abcd");
+
+    const QString pair = QString::fromUtf8(clef.data(), static_cast<qsizetype>(clef.size()));
+    ASSERT_EQ(pair.size(), 2);
+    const auto units = static_cast<qsizetype>(limit);
+    EXPECT_EQ(ZtShownText(QString(units, 'a')), QString(units, 'a'));
+    EXPECT_EQ(ZtShownText(QString(units + 5, 'a')), QString(units, 'a'));
+    EXPECT_EQ(ZtShownText(QString(units - 1, 'a') + pair), QString(units - 1, 'a'));
+    EXPECT_EQ(ZtShownText(QString(units - 2, 'a') + pair + pair), QString(units - 2, 'a') + pair);
+}
+
 }  // namespace
