@@ -3,6 +3,7 @@
 // window, the CPU share over an idle period read from /proc/<pid>/stat, and the resident
 // memory. KESTRUNE_BENCH_IDLE_SECONDS sets the idle period (60 by default).
 
+#include "ProgramProbe.h"
 #include "XSession.h"
 
 #include <QDateTime>
@@ -15,11 +16,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 using namespace std::chrono_literals;
+using kestrune_bench::CpuTicks;
+using kestrune_bench::Mapped;
+using kestrune_bench::MemoryMiB;
 using kestrune_test::XSession;
 
 namespace {
@@ -29,44 +32,6 @@ int IdleSeconds()
     const char* text = std::getenv("KESTRUNE_BENCH_IDLE_SECONDS");
     const int seconds = text ? std::atoi(text) : 60;
     return seconds > 0 ? seconds : 60;
-}
-
-// utime + stime in clock ticks.
-long long CpuTicks(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(in, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14)
-            utime = std::atoll(field.c_str());
-        if (i == 15) {
-            stime = std::atoll(field.c_str());
-            break;
-        }
-    }
-    return utime + stime;
-}
-
-double RssMiB(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
-
-bool Mapped(XSession& session, const std::string& name)
-{
-    return session.Run({"xdotool", "search", "--onlyvisible", "--name", name}).find_first_of("0123456789") !=
-           std::string::npos;
 }
 
 void WriteTwentyItems(const std::string& dataFolder)
@@ -112,7 +77,7 @@ void RunIdle(benchmark::State& state, const std::string& program, const std::str
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - idleStart).count();
         state.counters["startup_ms"] = startupMs;
         state.counters["idle_cpu_percent"] = 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / wall;
-        state.counters["rss_MiB"] = RssMiB(pid);
+        state.counters["rss_MiB"] = MemoryMiB(pid);
     }
 }
 
