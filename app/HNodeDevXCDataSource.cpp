@@ -25,11 +25,52 @@ void RebuildLike(const HNodeDataSource& view, HNodeDataSource& copy)
     copy.Rebuild();
 }
 
+// A value as the list shows it: the view lays out (and wraps) every text it is given,
+// so a cell holds the first few thousand bytes; the node keeps them all.
+QString ShownText(const std::string& text)
+{
+    const std::string_view shown = ZtShownBytes(text);
+    return ZtToDisplayText(QByteArrayView(shown.data(), static_cast<qsizetype>(shown.size())));
+}
+
 bool SameNames(std::vector<std::string> a, std::vector<std::string> b)
 {
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     return a == b;
+}
+
+// Qt's tree view lays out expanded rows by recursion, one call per level, and an item
+// file decides how deeply sections nest: rows are shown at most this many levels deep.
+// A row deeper than that stands, in tree order, below its ancestor on the last level
+// but one, beside that ancestor's child on the last level.
+constexpr int kShownLevels = 64;
+
+struct ShownRows {
+    std::vector<int> parents;  // [key] -> the key of the row shown above it; -1: none
+    bool flattened = false;    // some row stands above its own level
+};
+
+ShownRows ShowRows(const HNodeDataSource& view)
+{
+    const auto count = static_cast<std::size_t>(view.RowCount());
+    ShownRows shown;
+    shown.parents.assign(count, -1);
+    std::vector<int> levels(count, 0);
+    for (std::size_t key = 0; key < count; ++key) {
+        const int parentKey = view.Row(static_cast<int>(key))->parentKey;
+        shown.parents[key] = parentKey;
+        // Rows are in pre-order: a parent's row always comes first.
+        if (parentKey < 0 || static_cast<std::size_t>(parentKey) >= key)
+            continue;
+        const auto parent = static_cast<std::size_t>(parentKey);
+        levels[key] = levels[parent] + 1;
+        if (levels[parent] >= kShownLevels - 1) {
+            shown.parents[key] = shown.parents[parent];
+            shown.flattened = true;
+        }
+    }
+    return shown;
 }
 
 }  // namespace
@@ -102,19 +143,29 @@ bool HNodeDevXCDataSource::SetupTreeList()
             list->header()->setSectionResizeMode(column, QHeaderView::Stretch);
         }
     }
-    // Rows with child rows show their category text across the whole row.
-    std::function<void(const QModelIndex&)> span = [&](const QModelIndex& parent) {
-        for (int row = 0; row < rowCount(parent); ++row) {
-            const QModelIndex child = index(row, 0, parent);
-            const bool section = rowCount(child) > 0;
-            // Each change is a search through the view's rows: touch only what changes.
-            if (section != list->isFirstColumnSpanned(row, parent))
-                list->setFirstColumnSpanned(row, parent, section);
-            if (section)
-                span(child);
-        }
+    // Sections show their category text across the whole row. Walked in the order of
+    // the rows, with a stack of parents instead of recursion: the item file decides how
+    // deeply sections nest.
+    struct Level {
+        QModelIndex parent;
+        int row;
     };
-    span(QModelIndex());
+    std::vector<Level> levels{{QModelIndex(), 0}};
+    while (!levels.empty()) {
+        const QModelIndex parent = levels.back().parent;
+        const int row = levels.back().row++;
+        if (row >= rowCount(parent)) {
+            levels.pop_back();
+            continue;
+        }
+        const QModelIndex child = index(row, 0, parent);
+        const bool section = IsSection(KeyOf(child));
+        // Each change is a search through the view's rows: touch only what changes.
+        if (section != list->isFirstColumnSpanned(row, parent))
+            list->setFirstColumnSpanned(row, parent, section);
+        if (rowCount(child) > 0)
+            levels.push_back({child, 0});
+    }
     return true;
 }
 
@@ -208,6 +259,7 @@ HNodeDevXCDataSource::Placement HNodeDevXCDataSource::PlaceInRebuiltView(const H
     HNodeDataSource rebuilt;
     RebuildLike(view_, rebuilt);
     placement.columns = rebuilt.ColumnNames();
+    placement.flattened = ShowRows(rebuilt).flattened;
     const int key = rebuilt.FindRowIndex(node);
     if (key < 0)
         return placement;
@@ -312,8 +364,13 @@ bool HNodeDevXCDataSource::InsertNodeAfter(HNodeT* node, HNodeT* after)
     else
         start->AppendChild(node);
 
+    // Flattened rows move with their ancestors in ways row notices do not tell: a reset.
+    if (flattened_) {
+        ResetFromTree();
+        return true;
+    }
     const Placement placement = PlaceInRebuiltView(node);
-    if (!placement.shown || !SameNames(placement.columns, view_.ColumnNames())) {
+    if (placement.flattened || !placement.shown || !SameNames(placement.columns, view_.ColumnNames())) {
         ResetFromTree();
         return true;
     }
@@ -338,10 +395,13 @@ bool HNodeDevXCDataSource::DeleteNode(HNodeT* node)
     HNodeT* const previous = node->Previous();
     HNodeT* const parentNode = node->Parent();
     node->Unlink();
+    if (flattened_ || !shown.isValid()) {
+        ResetFromTree([node] { delete node; });
+        return true;
+    }
     HNodeDataSource rebuilt;
     RebuildLike(view_, rebuilt);
-    const std::vector<std::string> columns = rebuilt.ColumnNames();
-    if (!shown.isValid() || !SameNames(columns, view_.ColumnNames())) {
+    if (!SameNames(rebuilt.ColumnNames(), view_.ColumnNames())) {
         ResetFromTree([node] { delete node; });
         return true;
     }
@@ -370,9 +430,13 @@ bool HNodeDevXCDataSource::MoveNode(HNodeT* node, int delta)
     const QModelIndex before = FindTreeListNode(node);
     if (!node->MoveBy(delta))
         return false;
+    if (flattened_ || !before.isValid()) {
+        ResetFromTree();
+        return true;
+    }
     // The rows still describe the tree before the move; nodes are all alive.
     const Placement placement = PlaceInRebuiltView(node);
-    if (!before.isValid() || !placement.shown || !SameNames(placement.columns, view_.ColumnNames())) {
+    if (placement.flattened || !placement.shown || !SameNames(placement.columns, view_.ColumnNames())) {
         ResetFromTree();
         return true;
     }
@@ -512,7 +576,7 @@ QVariant HNodeDevXCDataSource::GetNodeValue(const HNodeT* node, int column, cons
         for (const char* key : {"Category", "Label", "Name", "TypeStr"}) {
             const std::string text = node->GetString(key, "");
             if (!text.empty())
-                return ZtToDisplayText(text) + QStringLiteral("   ");
+                return ShownText(text) + QStringLiteral("   ");
         }
         return QStringLiteral("   ");
     }
@@ -523,7 +587,7 @@ QVariant HNodeDevXCDataSource::GetNodeValue(const HNodeT* node, int column, cons
     }
     if (ColumnSetup(column).valueType == HNodeColumnSetup::ValueType::Boolean)
         return node->GetBool(name, false);
-    return ZtToDisplayText(node->GetString(name, ""));
+    return ShownText(node->GetString(name, ""));
 }
 
 bool HNodeDevXCDataSource::SetNodeValue(HNodeT* node, int column, const std::string& name, const QVariant& value)
@@ -542,6 +606,9 @@ bool HNodeDevXCDataSource::SetNodeValue(HNodeT* node, int column, const std::str
 void HNodeDevXCDataSource::IndexRows()
 {
     const int count = view_.RowCount();
+    ShownRows shown = ShowRows(view_);
+    shownParents_ = std::move(shown.parents);
+    flattened_ = shown.flattened;
     children_.assign(static_cast<std::size_t>(count) + 1, {});
     positions_.assign(static_cast<std::size_t>(count), 0);
     hasChildren_.assign(static_cast<std::size_t>(count), false);
@@ -551,13 +618,19 @@ void HNodeDevXCDataSource::IndexRows()
         const HNodeT* node = view_.Row(key)->node;
         ids_[static_cast<std::size_t>(key)] = node ? static_cast<quintptr>(node->Id()) : 0;
         keyOfId_[ids_[static_cast<std::size_t>(key)]] = key;
-        const int parentKey = view_.Row(key)->parentKey;
-        auto& siblings = children_[static_cast<std::size_t>(parentKey + 1)];
+        const int shownParent = shownParents_[static_cast<std::size_t>(key)];
+        auto& siblings = children_[static_cast<std::size_t>(shownParent + 1)];
         positions_[static_cast<std::size_t>(key)] = static_cast<int>(siblings.size());
         siblings.push_back(key);
-        if (parentKey >= 0)
+        const int parentKey = view_.Row(key)->parentKey;
+        if (parentKey >= 0 && parentKey < count)
             hasChildren_[static_cast<std::size_t>(parentKey)] = true;
     }
+}
+
+bool HNodeDevXCDataSource::IsSection(int key) const
+{
+    return key >= 0 && key < static_cast<int>(hasChildren_.size()) && hasChildren_[static_cast<std::size_t>(key)];
 }
 
 int HNodeDevXCDataSource::FirstFocusableColumn() const
@@ -600,10 +673,13 @@ QModelIndex HNodeDevXCDataSource::parent(const QModelIndex& child) const
 {
     if (!child.isValid())
         return {};
-    const HNodeRowT* row = view_.Row(KeyOf(child));
-    if (!row || row->parentKey < 0)
+    const int key = KeyOf(child);
+    if (key < 0 || key >= static_cast<int>(shownParents_.size()))
         return {};
-    return createIndex(positions_[static_cast<std::size_t>(row->parentKey)], 0, IdOfKey(row->parentKey));
+    const int parentKey = shownParents_[static_cast<std::size_t>(key)];
+    if (parentKey < 0)
+        return {};
+    return createIndex(positions_[static_cast<std::size_t>(parentKey)], 0, IdOfKey(parentKey));
 }
 
 int HNodeDevXCDataSource::rowCount(const QModelIndex& parent) const
@@ -629,9 +705,7 @@ QVariant HNodeDevXCDataSource::data(const QModelIndex& index, int role) const
     const int record = KeyOf(index);
     const int column = index.column();
     const HNodeColumnSetup setup = ColumnSetup(column);
-    const bool section =
-        record >= 0 && record < static_cast<int>(hasChildren_.size()) && hasChildren_[static_cast<std::size_t>(record)];
-    if (section) {
+    if (IsSection(record)) {
         // A section row is one band with its category text; its first shown column
         // carries it.
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
@@ -677,9 +751,7 @@ Qt::ItemFlags HNodeDevXCDataSource::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const int record = KeyOf(index);
-    const bool section =
-        record >= 0 && record < static_cast<int>(hasChildren_.size()) && hasChildren_[static_cast<std::size_t>(record)];
+    const bool section = IsSection(KeyOf(index));
     const HNodeColumnSetup setup = ColumnSetup(index.column());
     if (!section && setup.editable && setup.valueType == HNodeColumnSetup::ValueType::Boolean && HasData())
         result |= Qt::ItemIsUserCheckable;

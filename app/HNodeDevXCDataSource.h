@@ -1,9 +1,11 @@
 #pragma once
 // The item list's model: a node tree shown in a QTreeView through a rows-and-columns
-// view (HNodeDataSource). One model row per shown node with its child rows beneath it;
-// one model column per view column, in the view's order, hidden columns hidden in the
-// attached tree view. "Enabled" is a check box and the one cell that can be changed in
-// place; rows that have child rows (sections) show their "Category" text across the row.
+// view (HNodeDataSource). One model row per shown node with its child rows beneath it,
+// at most 64 levels deep (deeper rows stand in tree order below their ancestor on the
+// level above the last); one model column per view column, in the view's order, hidden
+// columns hidden in the attached tree view. "Enabled" is a check box and the one cell
+// that can be changed in place; rows that have child rows (sections) show their
+// "Category" text across the row.
 //
 // The rows hold plain node pointers. After a change of the tree made elsewhere the owner
 // calls RefreshTreeList (a model reset) before the view asks again; the structural edits
@@ -135,6 +137,8 @@ private:
     bool HasData() const;
     // Per-row child lists and positions, from the view's rows.
     void IndexRows();
+    // The row has child rows of its own (shown beneath it or, when flattened, beside it).
+    bool IsSection(int key) const;
     // Where a node's row would stand in a view rebuilt from the tree as it is now.
     struct Placement {
         bool shown = false;
@@ -142,6 +146,7 @@ private:
         HNodeT* parentNode = nullptr;
         int position = 0;  // among its parent's child rows
         std::vector<std::string> columns;
+        bool flattened = false;  // some row of that view stands above its own level
     };
     Placement PlaceInRebuiltView(const HNodeT* node) const;
     QModelIndex ParentIndexOfNode(const HNodeT* parentNode) const;
@@ -162,9 +167,11 @@ private:
     HNodeDataSource view_;
     QPointer<QTreeView> treeList_;
     std::vector<HNodeColumnSetup> setups_;
-    std::vector<std::vector<int>> children_;  // [parentKey + 1] -> child row keys
-    std::vector<int> positions_;              // [key] -> position among its parent's children
-    std::vector<bool> hasChildren_;           // [key]
+    std::vector<int> shownParents_;           // [key] -> the key of the row shown above it
+    bool flattened_ = false;                  // some row stands above its own level
+    std::vector<std::vector<int>> children_;  // [shown parent key + 1] -> child row keys
+    std::vector<int> positions_;              // [key] -> position among its shown parent's children
+    std::vector<bool> hasChildren_;           // [key] the row is a section
     // Model indexes carry the node's Id, which stays the same while rows come and go,
     // so the view's persistent indexes follow their nodes across row notices.
     std::vector<quintptr> ids_;                  // [key]

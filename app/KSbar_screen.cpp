@@ -116,7 +116,8 @@ void KSbar::CreatePanelAndCaption(TFlowPanel* parent, int height, int spacingHor
     Name = Item->GetString(ItemKey::Name, "");
 
     CaptionLabel = new TLabel(Panel);
-    CaptionLabel->SetCaption(ZtToDisplayText(KSbarCaptionText(CaptionPosition, Name)));
+    // A name of any length is shown from its first few thousand bytes; Name keeps it all.
+    CaptionLabel->SetCaption(ZtToDisplayText(KSbarCaptionText(CaptionPosition, std::string(ZtShownBytes(Name)))));
     CaptionLabel->SetHeight(height);
     CaptionLabel->SetLayout(TLabel::tlCenter);
     switch (CaptionPosition) {

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <string_view>
+
 namespace {
 
 enum class Kind { Bool, String, Int, Int64, Color, None };
@@ -112,30 +114,35 @@ void KSbarApplyThemeEntry(QObject* object, const std::string& path, const std::s
 {
     if (!object || path.empty() || type.empty())
         return;
-    if (path.find('.') != std::string::npos) {
-        std::string rest = path;
-        std::string part;
+    // Walked part by part in a loop over views of the path: a theme file decides how
+    // many parts there are.
+    std::string_view rest(path);
+    while (rest.find('.') != std::string_view::npos) {
+        std::string_view part;
         ZT_SplitFirstToken(rest, part, '.');
-        QObject* next = SubObject(object, part, objects);
+        QObject* next = SubObject(object, std::string(part), objects);
         if (!next) {
             if (hooks.report)
-                hooks.report(ZtToDisplayText("Attn; FAILED trying to find sub object value for " + part + "."));
+                hooks.report(
+                    ZtToDisplayText("Attn; FAILED trying to find sub object value for " + std::string(part) + "."));
             return;
         }
-        KSbarApplyThemeEntry(next, rest, value, type, objects, hooks);
-        return;
+        object = next;
     }
+    if (rest.empty())
+        return;
+    const std::string name(rest);
     const Kind kind = KindOf(type);
     if (kind == Kind::None)
         return;
-    if (Accepts(PublishedPropertyKind(object, path), kind)) {
-        Set(object, path, kind, value);
+    if (Accepts(PublishedPropertyKind(object, name), kind)) {
+        Set(object, name, kind, value);
     } else if (hooks.report) {
         hooks.report(ZtToDisplayText("Attn; FAILED trying to set " + std::string(KindWord(kind)) + " value for " +
-                                     path + " to " + value + "."));
+                                     name + " to " + value + "."));
     }
     // The caption label follows the bar's height; a font's height is no bar height.
-    if (kind == Kind::Int && path == "Height" && hooks.height &&
+    if (kind == Kind::Int && name == "Height" && hooks.height &&
         (object == objects.gauge || object == objects.label || object == objects.panel)) {
         const int height = ZT_StringToInt(value);
         if (height >= 1)

@@ -2,6 +2,7 @@
 
 #include "Hnodes.h"
 #include "ItemFields.h"
+#include "Ztutils.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,9 +27,12 @@ int DatePosition(TDateTime start, TDateTime end, TDateTime now)
     return static_cast<int>(std::clamp(steps, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
+// A field's text for the gauge, from its first few thousand bytes.
 QString FieldText(const HNodeT* item, const char* key)
 {
-    return QString::fromUtf8(item->GetString(key, ""));
+    const std::string text = item->GetString(key, "");
+    const std::string_view shown = ZtShownBytes(text);
+    return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 }  // namespace

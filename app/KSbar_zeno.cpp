@@ -2,8 +2,10 @@
 
 #include "Hnodes.h"
 #include "ItemFields.h"
+#include "Ztutils.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -46,9 +48,12 @@ void KSbar::CheckZeno(int minimum, int maximum, int position)
 
 void KSbar::ShowItemAlert(double next, const QString& title, bool endAlarm, bool playSound)
 {
-    // The name comes from the item file: it is text, never markup.
+    // The name comes from the item file: it is text, never markup, and it is shown from
+    // its first few thousand bytes.
+    const std::string_view name = ZtShownBytes(Name);
     QString text = QStringLiteral("<center><b>KESTRUNE - ") + title + QStringLiteral(":<br/>") +
-                   QString::fromUtf8(Name).toHtmlEscaped() + QStringLiteral("</b></center><br/><br/>");
+                   QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toHtmlEscaped() +
+                   QStringLiteral("</b></center><br/><br/>");
     if (Item->GetInt(ItemKey::ProgressType, kItemManual) == kItemDate) {
         const QString body = BuildAlertBody(next, endAlarm);
         if (body.isEmpty())

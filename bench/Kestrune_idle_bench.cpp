@@ -12,6 +12,7 @@
 // Screenshots of both at the end go to build/test-output/idle_bench_*.png.
 // Command-line arguments (those run-bench.sh gives every benchmark) are ignored.
 
+#include "ProgramProbe.h"
 #include "XSession.h"
 
 #include <QDate>
@@ -35,6 +36,8 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+using kestrune_bench::CpuTicks;
+using kestrune_bench::MemoryMiB;
 using kestrune_test::XSession;
 
 namespace {
@@ -44,38 +47,6 @@ int Setting(const char* name, int fallback)
     const char* text = std::getenv(name);
     const int value = text ? std::atoi(text) : 0;
     return value > 0 ? value : fallback;
-}
-
-// utime + stime in clock ticks.
-long long CpuTicks(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(in, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14)
-            utime = std::atoll(field.c_str());
-        if (i == 15) {
-            stime = std::atoll(field.c_str());
-            break;
-        }
-    }
-    return utime + stime;
-}
-
-double RssMiB(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
 }
 
 template <typename T>
@@ -270,7 +241,7 @@ int main()
                                  (side.kestrune ? "kestrune.png" : "bare.png"));
     for (int k = 0; k < 2; ++k) {
         sides[k].idleCpuPercent = 100.0 * double(after[k] - before[k]) / double(sysconf(_SC_CLK_TCK)) / wall;
-        sides[k].rssMiB = RssMiB(sides[k].pid);
+        sides[k].rssMiB = MemoryMiB(sides[k].pid);
         Stop(sides[k]);
     }
 

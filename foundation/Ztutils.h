@@ -1,12 +1,14 @@
 #pragma once
 // File primitives over 8-bit path texts: existence, delete, copy and append, and the
-// conversion of stored text for display. None of them keeps state or throws; failure is
-// reported as false.
+// conversion of stored text for display with its bounded prefix. None of them keeps
+// state or throws; failure is reported as false.
 
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 // True for a non-empty text that does not begin with "/": relative paths, bare command
 // names, web addresses and "\\server" texts are not looked up and count as existing.
@@ -47,3 +49,17 @@ inline QString ZtToDisplayText(const char* bytes)
 {
     return ZtToDisplayText(QByteArrayView(bytes));
 }
+
+// ---- bounded display texts ----
+
+// Texts are measured and drawn from at most this many characters (or, for stored
+// bytes, this many bytes): far more than any screen shows, and few enough that laying
+// one out stays quick however long the stored text is. Stored values keep every byte.
+inline constexpr std::size_t kZtShownTextLimit = 4096;
+
+// The first at most kZtShownTextLimit UTF-16 units of text, never splitting a
+// surrogate pair; the text itself when it is shorter.
+QString ZtShownText(const QString& text);
+// The first at most maxBytes bytes of stored text, cut before a UTF-8 character that
+// would not fit whole.
+std::string_view ZtShownBytes(std::string_view bytes, std::size_t maxBytes = kZtShownTextLimit);

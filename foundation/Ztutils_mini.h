@@ -3,6 +3,7 @@
 // or throws; bad input gives a fixed result (0, false or the empty text).
 
 #include <string>
+#include <string_view>
 
 // ---- number and boolean texts --------------------------------------------------------
 // Readings are locale-free: "." is always the decimal mark.
@@ -52,6 +53,9 @@ void ZT_Trim(std::string& text);
 // before it, text = the trimmed rest. Without a delimiter item takes the whole trimmed
 // text and text becomes empty. Only an empty text gives false.
 bool ZT_SplitFirstToken(std::string& text, std::string& item, char delimiter);
+// The same over views of a text that stays put: nothing is copied, so a text of many
+// parts is split in time in proportion to its length.
+bool ZT_SplitFirstToken(std::string_view& text, std::string_view& item, char delimiter);
 // The mirror image: splits at the last delimiter outside double quotes; item = the
 // trimmed part after it, text = the trimmed part before it.
 bool ZT_SplitLastToken(std::string& text, std::string& item, char delimiter);

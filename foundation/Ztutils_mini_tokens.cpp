@@ -5,6 +5,15 @@ bool IsTrimChar(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsTrimChar(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsTrimChar(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
 }  // namespace
 
 void ZT_Trim(std::string& text)
@@ -18,10 +27,10 @@ void ZT_Trim(std::string& text)
     text = text.substr(first, last - first);
 }
 
-bool ZT_SplitFirstToken(std::string& text, std::string& item, char delimiter)
+bool ZT_SplitFirstToken(std::string_view& text, std::string_view& item, char delimiter)
 {
     if (text.empty()) {
-        item.clear();
+        item = {};
         return false;
     }
     bool quoted = false;
@@ -30,17 +39,25 @@ bool ZT_SplitFirstToken(std::string& text, std::string& item, char delimiter)
         if (c == '"') {
             quoted = !quoted;
         } else if (c == delimiter && !quoted) {
-            item = text.substr(0, i);
-            text = text.substr(i + 1);
-            ZT_Trim(item);
-            ZT_Trim(text);
+            item = Trimmed(text.substr(0, i));
+            text = Trimmed(text.substr(i + 1));
             return true;
         }
     }
-    item = text;
-    ZT_Trim(item);
-    text.clear();
+    item = Trimmed(text);
+    text = {};
     return true;
+}
+
+bool ZT_SplitFirstToken(std::string& text, std::string& item, char delimiter)
+{
+    std::string_view rest(text);
+    std::string_view part;
+    const bool split = ZT_SplitFirstToken(rest, part, delimiter);
+    // Both views point into text: copied out before it changes.
+    item = std::string(part);
+    text = std::string(rest);
+    return split;
 }
 
 bool ZT_SplitLastToken(std::string& text, std::string& item, char delimiter)

@@ -1,6 +1,7 @@
 #include "HNodeDataSource.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 const char* const kCategoryColumn = "Category";
@@ -41,20 +42,35 @@ bool HNodeDataSource::Rebuild()
 
 void HNodeDataSource::AddRows(HNodeT* node, int parentKey, bool addThis)
 {
-    if (!node)
-        return;
-    int key = -1;
-    if (addThis && node->GetString("TypeStr", "") != kFileInfoType) {
-        key = RowCount();
-        auto row = std::make_unique<HNodeRowT>();
-        row->node = node;
-        row->parentKey = parentKey;
-        row->key = key;
-        rows_.push_back(std::move(row));
-        AddColumnsForNode(node);
+    // Pre-order without recursion: the tree's depth comes from the item file. Each entry
+    // is a node still to visit with the key of the row above it.
+    struct Pending {
+        HNodeT* node;
+        int parentKey;
+        bool addThis;
+    };
+    std::vector<Pending> pending;
+    if (node)
+        pending.push_back({node, parentKey, addThis});
+    while (!pending.empty()) {
+        const Pending current = pending.back();
+        pending.pop_back();
+        int key = -1;
+        if (current.addThis && current.node->GetString("TypeStr", "") != kFileInfoType) {
+            key = RowCount();
+            auto row = std::make_unique<HNodeRowT>();
+            row->node = current.node;
+            row->parentKey = current.parentKey;
+            row->key = key;
+            rows_.push_back(std::move(row));
+            AddColumnsForNode(current.node);
+        }
+        // Children pushed in reverse, so the first is visited next.
+        const size_t mark = pending.size();
+        for (HNodeT* child = current.node->FirstChild(); child; child = child->Next())
+            pending.push_back({child, key, true});
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
     }
-    for (HNodeT* child = node->FirstChild(); child; child = child->Next())
-        AddRows(child, key, true);
 }
 
 void HNodeDataSource::AddColumnsForNode(const HNodeT* node)

@@ -29,6 +29,21 @@ bool IsNameChar(unsigned char c)
     return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
 }
 
+// Whether text starts with prefix (ASCII letters of text folded to lower case when
+// asked). A plain loop rather than strncmp: the text runs on to the end of the file, and
+// a sanitizer's string functions measure all of it on every call.
+bool StartsWith(const char* text, const char* prefix, bool foldCase = false)
+{
+    for (; *prefix; ++text, ++prefix) {
+        char c = *text;
+        if (foldCase && c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != *prefix)
+            return false;
+    }
+    return true;
+}
+
 class Scanner {
 public:
     explicit Scanner(const char* text) : p_(text) {}
@@ -64,8 +79,8 @@ private:
         for (;;) {
             if (IsSpace(*p_)) {
                 ++p_;
-            } else if (std::strncmp(p_, "\xEF\xBB\xBF", 3) == 0 || std::strncmp(p_, "\xEF\xBF\xBE", 3) == 0 ||
-                       std::strncmp(p_, "\xEF\xBF\xBF", 3) == 0) {
+            } else if (StartsWith(p_, "\xEF\xBB\xBF") || StartsWith(p_, "\xEF\xBF\xBE") ||
+                       StartsWith(p_, "\xEF\xBF\xBF")) {
                 p_ += 3;
             } else {
                 return;
@@ -113,9 +128,8 @@ private:
             return true;
         }
         for (const char* entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
-            const size_t n = std::strlen(entity);
-            if (std::strncmp(p_, entity, n) == 0) {
-                p_ += n;
+            if (StartsWith(p_, entity)) {
+                p_ += std::strlen(entity);
                 return true;
             }
         }
@@ -125,20 +139,22 @@ private:
 
     bool SkipPast(const char* end)
     {
-        const char* found = std::strstr(p_, end);
-        p_ = found ? found + std::strlen(end) : p_ + std::strlen(p_);
+        while (*p_ && !StartsWith(p_, end))
+            ++p_;
+        if (*p_)
+            p_ += std::strlen(end);
         return true;
     }
 
     bool Markup()
     {
-        if (strncasecmp(p_, "<?xml", 5) == 0) {
+        if (StartsWith(p_, "<?xml", true)) {
             p_ += 5;
             return Attributes(false);
         }
-        if (std::strncmp(p_, "<!--", 4) == 0)
+        if (StartsWith(p_, "<!--"))
             return SkipPast("-->");
-        if (std::strncmp(p_, "<![CDATA[", 9) == 0)
+        if (StartsWith(p_, "<![CDATA["))
             return SkipPast("]]>");
         if (p_[1] == '/') {
             if (depth_ > 0)

@@ -3,13 +3,10 @@
 #include "Hnodes.h"
 #include "Hnodes_path.h"
 #include "Hnodes_xml_text.h"
+#include "Ztutils_readfile.h"
 
 #include <tinyxml.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -26,36 +23,6 @@ std::string OpenFailedDescription()
     TiXmlDocument doc;
     doc.LoadFile(static_cast<FILE*>(nullptr));
     return doc.ErrorDesc();
-}
-
-// Reads a regular file whole. Anything else (missing, folder, fifo, device) gives false
-// at once: the file is opened without blocking and checked before it is read.
-bool ReadRegularFile(const std::string& path, std::string& bytes)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        // Room for the parser's terminators too, so they need no second buffer.
-        if (st.st_size > 0)
-            bytes.reserve(static_cast<size_t>(st.st_size) + kParserTerminators);
-        char buf[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buf, sizeof buf);
-            if (got > 0) {
-                bytes.append(buf, static_cast<size_t>(got));
-            } else if (got == 0) {
-                break;
-            } else if (errno != EINTR) {
-                ok = false;
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    return ok;
 }
 
 // Turns the file's bytes, in place, into the text TinyXML parses when it loads a file:
@@ -192,7 +159,14 @@ bool HNodeTreeT::LoadFromXmlFile(const std::string& fileName, bool clearFirst)
     const std::string failed = "File '" + fileName + "' could not be loaded by TinyXml lib - ";
     try {
         std::string text;
-        if (!ReadRegularFile(fileName, text)) {
+        // Room for the parser's terminators too, so they need no second buffer.
+        const ZtReadFailure failure =
+            ZtReadRegularFile(fileName, text, nullptr, kZtMaxReadFileBytes, kParserTerminators);
+        if (failure == ZtReadFailure::TooLarge) {
+            lastError_ = failed + "File larger than 64 MiB.";
+            return false;
+        }
+        if (failure != ZtReadFailure::None) {
             lastError_ = failed + OpenFailedDescription();
             return false;
         }

@@ -1,5 +1,7 @@
 #include "GaugePaint.h"
 
+#include "Ztutils.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -73,7 +75,7 @@ QRect KCentredTextBounds(const QFontMetrics& metrics, const QRect& rect, const Q
 {
     if (text.isEmpty() || rect.width() <= 0)
         return QRect();
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+    const QString shown = metrics.elidedText(ZtShownText(text), Qt::ElideRight, rect.width());
     return metrics.boundingRect(rect, kCentredTextFlags, shown).adjusted(-2, -2, 2, 2);
 }
 
@@ -83,7 +85,8 @@ void KPaintCentredText(QPainter& painter, const QRect& rect, const QString& text
     if (text.isEmpty() || rect.width() <= 0)
         return;
     const QFontMetrics metrics = painter.fontMetrics();
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+    // Laid out from a bounded prefix: eliding lays out the whole text it is given.
+    const QString shown = metrics.elidedText(ZtShownText(text), Qt::ElideRight, rect.width());
     const int flags = kCentredTextFlags;
     const double fillLuminance = Luminance(fillColor);
     if (filled.isEmpty() || !fillColor.isValid() || std::abs(Luminance(color) - fillLuminance) >= 0.4) {

@@ -1,6 +1,7 @@
 #include "TLabel.h"
 
 #include "KChangeValue.h"
+#include "Ztutils.h"
 
 #include <QPainter>
 
@@ -45,7 +46,7 @@ void TLabel::SetTransparent(bool on)
 QSize TLabel::TextSize() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return QSize(metrics.horizontalAdvance(caption_), metrics.height());
+    return QSize(metrics.horizontalAdvance(ZtShownText(caption_)), metrics.height());
 }
 
 QSize TLabel::sizeHint() const
@@ -79,5 +80,5 @@ void TLabel::paintEvent(QPaintEvent*)
     flags |= alignment_ == taRightJustify ? Qt::AlignRight : alignment_ == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
     flags |= layout_ == tlCenter ? Qt::AlignVCenter : layout_ == tlBottom ? Qt::AlignBottom : Qt::AlignTop;
     painter.setPen(PaintFont()->PaintColor());
-    painter.drawText(rect(), flags, caption_);
+    painter.drawText(rect(), flags, ZtShownText(caption_));
 }

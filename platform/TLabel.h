@@ -36,7 +36,8 @@ public:
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool on);
 
-    // The size of the caption in the label's font.
+    // The size of the caption in the label's font. A caption is measured and drawn from
+    // its first few thousand characters (ZtShownText); Caption() keeps all of it.
     QSize TextSize() const;
     QSize sizeHint() const override;
 

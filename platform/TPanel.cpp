@@ -1,6 +1,7 @@
 #include "TPanel.h"
 
 #include "KChangeValue.h"
+#include "Ztutils.h"
 
 #include <QChildEvent>
 #include <QPainter>
@@ -218,6 +219,6 @@ void TPanel::paintEvent(QPaintEvent*)
         painter.setPen(PaintFont()->PaintColor());
         const QRect area = ClientArea();
         painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine,
-                         fontMetrics().elidedText(caption_, Qt::ElideRight, area.width()));
+                         fontMetrics().elidedText(ZtShownText(caption_), Qt::ElideRight, area.width()));
     }
 }

@@ -120,15 +120,16 @@ public:
 
     // Reads the whole file into Data(). A missing file gives empty data and true. A file
     // that is there but cannot be read (no permission, a folder, a FIFO or other special
-    // file) gives false with the reason in *error, and Data() unchanged.
+    // file, larger than 64 MiB) gives false with the reason in *error, and Data()
+    // unchanged.
     bool Load(std::string* error = nullptr);
     // Writes Data() whole to a temporary file beside the file and renames it over the
     // file, so that a crash at any moment leaves the old or the new file whole. False with
     // the reason in *error when it could not be written; the old file is then untouched.
     bool Save(std::string* error = nullptr) const;
 
-    // Reads a regular file whole without blocking on special files. Sets *missing (when
-    // given) and returns false when the file does not exist.
+    // Reads a regular file of at most 64 MiB whole without blocking on special files.
+    // Sets *missing (when given) and returns false when the file does not exist.
     static bool ReadRegularFile(const std::string& path, std::string& bytes, std::string* error,
                                 bool* missing = nullptr);
     // Writes the bytes whole through a temporary file renamed over the path.

@@ -2,14 +2,11 @@
 
 #include "rsStorage.h"
 
+#include "Ztutils_readfile.h"
+
 #include <QSaveFile>
 #include <QString>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -26,42 +23,28 @@ bool TrsStorage::ReadRegularFile(const std::string& path, std::string& bytes, st
 {
     if (missing)
         *missing = false;
-    bytes.clear();
-    // Non-blocking, so that a FIFO put in the file's place cannot hold the program up;
-    // only a regular file is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const int code = errno;
-        if (code == ENOENT && missing)
+    int code = 0;
+    switch (ZtReadRegularFile(path, bytes, &code)) {
+    case ZtReadFailure::None:
+        return true;
+    case ZtReadFailure::Missing:
+        if (missing)
             *missing = true;
-        SetError(error, std::strerror(code));
+        break;
+    case ZtReadFailure::Folder:
+        SetError(error, "it is a folder, not a file");
         return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const bool folder = S_ISDIR(info.st_mode);
-        ::close(fd);
-        SetError(error, folder ? "it is a folder, not a file" : "it is not a regular file");
+    case ZtReadFailure::NotRegular:
+        SetError(error, "it is not a regular file");
         return false;
+    case ZtReadFailure::TooLarge:
+        SetError(error, "it is larger than 64 MiB");
+        return false;
+    case ZtReadFailure::Error:
+        break;
     }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int code = errno;
-            ::close(fd);
-            bytes.clear();
-            SetError(error, std::strerror(code));
-            return false;
-        }
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return true;
+    SetError(error, std::strerror(code));
+    return false;
 }
 
 bool TrsStorage::WriteFileWhole(const std::string& path, const std::string& bytes, std::string* error)

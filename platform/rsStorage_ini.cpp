@@ -3,6 +3,7 @@
 #include "rsStorage.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,13 +14,25 @@ bool IsBlank(char c)
     return static_cast<unsigned char>(c) <= 32;
 }
 
-std::string Trimmed(const std::string& text, size_t begin, size_t end)
+std::string_view Trimmed(std::string_view text)
 {
+    size_t begin = 0;
+    size_t end = text.size();
     while (begin < end && IsBlank(text[begin]))
         ++begin;
     while (end > begin && IsBlank(text[end - 1]))
         --end;
     return text.substr(begin, end - begin);
+}
+
+// The end of the line that starts at pos: the next CR or LF, or the end of the text.
+// A plain loop rather than find_first_of, which calls memchr for every byte of a long
+// line.
+size_t LineEnd(std::string_view bytes, size_t pos)
+{
+    while (pos < bytes.size() && bytes[pos] != '\r' && bytes[pos] != '\n')
+        ++pos;
+    return pos;
 }
 
 std::string Folded(const std::string& name)
@@ -53,20 +66,20 @@ void TrsIniData::Parse(const std::string& bytes)
     // Sections by folded name, so that a file of many sections reads in linear time.
     std::unordered_map<std::string, long> sectionIndex;
     long current = -1;
+    // Lines are looked at in place; only the names and values kept are copied.
+    const std::string_view text(bytes);
     size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
-            end = bytes.size();
-        const std::string line = Trimmed(bytes, pos, end);
+    while (pos < text.size()) {
+        const size_t end = LineEnd(text, pos);
+        const std::string_view line = Trimmed(text.substr(pos, end - pos));
         pos = end;
-        if (pos < bytes.size())
-            pos += (bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ? 2 : 1;
+        if (pos < text.size())
+            pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
 
         if (line.empty())
             continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            const std::string name = Trimmed(line, 1, line.size() - 1);
+            const std::string name(Trimmed(line.substr(1, line.size() - 2)));
             current = -1;
             if (name.empty())
                 continue;
@@ -80,15 +93,15 @@ void TrsIniData::Parse(const std::string& bytes)
         if (first == '#' || first == '/' || first == ';' || first == '\\')
             continue;
         const size_t equals = line.find('=');
-        if (equals == std::string::npos || current < 0)
+        if (equals == std::string_view::npos || current < 0)
             continue;
-        std::string name = Trimmed(line, 0, equals);
+        std::string name(Trimmed(line.substr(0, equals)));
         if (name.empty())
             continue;
         TrsIniSection& section = sections_[static_cast<size_t>(current)];
         if (!taken.insert(Folded(section.name) + '\n' + Folded(name)).second)
             continue;
-        section.entries.push_back({std::move(name), Trimmed(line, equals + 1, line.size())});
+        section.entries.push_back({std::move(name), std::string(Trimmed(line.substr(equals + 1)))});
     }
 }
 

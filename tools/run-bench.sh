@@ -15,6 +15,7 @@ shift || true
 goals=(
   "Hnodes_xml_bench BM_LoadFromXmlFile BM_TinyXmlLoadFile 2.0 linear"
   "Hnodes_xml_bench BM_SaveToXmlFile BM_TinyXmlPrintAndSave - linear"
+  "Kestrune_startup_bench KestruneStartupWithCraftedFile KestruneStartupWithSampleFiles - -"
 )
 
 out=$(mktemp -d)

@@ -297,6 +297,78 @@ TEST_F(ItemListFixture, StructuralEditsArriveAsRowNotices)
     }
 }
 
+// An item file decides how deeply sections nest, and the tree view lays out expanded
+// rows by recursion: below 63 levels rows stand, in tree order, under the section on
+// level 62, where they can be seen, focused, edited and painted.
+TEST(ItemListDeep, AChainOfAHundredThousandSectionsIsShownSixtyFourLevelsDeep)
+{
+    constexpr int kDepth = 100000;
+    constexpr int kLastLevel = 63;
+    HNodeTreeT tree;
+    std::vector<HNodeT*> sections;
+    HNodeT* node = tree.Root();
+    for (int i = 0; i < kDepth; ++i)
+        sections.push_back(node = AddSection(node, "s" + std::to_string(i)));
+    HNodeT* deep = AddItem(node, "Deep");
+    HNodeT* top = AddItem(tree.Root(), "Top");
+    QTreeView treeView;
+    HNodeDevXCDataSource_KSTR model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(model.AttachToTreeList(tree.Root(), &treeView, "", "", false));
+    model.RefreshTreeList();
+    treeView.resize(500, 300);
+    treeView.show();
+
+    const auto level = [](QModelIndex index) {
+        int parents = 0;
+        while ((index = index.parent()).isValid())
+            ++parents;
+        return parents;
+    };
+    const QModelIndex shelf = model.FindTreeListNode(sections[kLastLevel - 1]);
+    ASSERT_TRUE(shelf.isValid());
+    EXPECT_EQ(level(shelf), kLastLevel - 1);
+    EXPECT_TRUE(treeView.isExpanded(shelf));
+    // Every deeper row, in tree order, on the last level.
+    ASSERT_EQ(model.rowCount(shelf), kDepth - kLastLevel + 1);
+    for (int row = 0; row < kDepth - kLastLevel; ++row)
+        ASSERT_EQ(model.NodeAt(model.index(row, 0, shelf)), sections[static_cast<std::size_t>(kLastLevel + row)]);
+    const QModelIndex deepRow = model.FindTreeListNode(deep);
+    EXPECT_EQ(deepRow, model.index(kDepth - kLastLevel, 0, shelf));
+    EXPECT_EQ(level(deepRow), kLastLevel);
+    EXPECT_EQ(model.rowCount(deepRow), 0);
+    // A section on the last level still looks like one.
+    const QModelIndex sectionRow = model.FindTreeListNode(sections[100]);
+    EXPECT_EQ(model.data(sectionRow).toString(), "s100   ");
+    EXPECT_TRUE(treeView.isFirstColumnSpanned(sectionRow.row(), shelf));
+    EXPECT_FALSE(treeView.isFirstColumnSpanned(deepRow.row(), shelf));
+
+    model.FocusHNode(deep);
+    EXPECT_EQ(model.GetFocusedHNode(), deep);
+    treeView.scrollTo(deepRow);
+    EXPECT_FALSE(treeView.grab().isNull());
+
+    // Edits of a flattened tree reset the model, which then matches the tree again.
+    ASSERT_TRUE(model.MoveNode(top, -1));
+    EXPECT_EQ(model.NodeAt(model.index(0, 0)), top);
+    ASSERT_TRUE(model.DeleteNode(sections[kDepth - 1]));
+    deep = nullptr;
+    ASSERT_EQ(model.rowCount(model.FindTreeListNode(sections[kLastLevel - 1])), kDepth - kLastLevel - 1);
+    auto* added = new HNodeT(&tree);
+    added->SetString(ItemKey::Name, "Added");
+    ASSERT_TRUE(model.InsertNodeAfter(added, sections[kDepth / 2]));
+    const QModelIndex addedRow = model.FindTreeListNode(added);
+    EXPECT_EQ(level(addedRow), kLastLevel);
+    EXPECT_EQ(model.NodeAt(addedRow.siblingAtRow(addedRow.row() - 1)), sections[kDepth - 2]);
+    HNodeDataSource fresh;
+    fresh.CopyConfiguration(model.View());
+    fresh.SetStartNode(tree.Root(), "", "", false);
+    fresh.Rebuild();
+    ASSERT_EQ(fresh.RowCount(), model.View().RowCount());
+    for (int i = 0; i < fresh.RowCount(); ++i)
+        ASSERT_EQ(fresh.Row(i)->node, model.View().Row(i)->node) << i;
+}
+
 TEST_F(ItemListFixture, ValueChangesRepaintAndNewKeysAddTheirColumn)
 {
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);

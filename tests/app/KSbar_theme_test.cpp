@@ -133,6 +133,20 @@ TEST_F(ThemeFixture, HeightRuleOnlyForBarObjectsAndPositiveValues)
     EXPECT_EQ(heights, (std::vector<int>{24, 20}));
 }
 
+// A theme file decides how many parts a key has: a long path is walked in a loop, in
+// time in proportion to its length.
+TEST_F(ThemeFixture, APathOfAHundredThousandPartsIsWalkedWithoutRecursion)
+{
+    std::string path;
+    for (int i = 0; i < 100000; ++i)
+        path += "Label.";
+    Apply(path + "Height.Int", "31");
+    EXPECT_EQ(label.Height, 31);
+    EXPECT_EQ(heights, (std::vector<int>{31}));
+    Apply(path + "Nothing.Size.Int", "3");
+    EXPECT_EQ(messages.join("\n").toStdString(), "Attn; FAILED trying to find sub object value for Nothing.");
+}
+
 }  // namespace
 
 #include "KSbar_theme_test.moc"

@@ -1,5 +1,6 @@
 #include "KSbarRecorder.h"
 #include "TestSupport.h"
+#include "Ztutils.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,11 @@ TEST(KSbarValues, EndDateIsRefreshedOnlyWhenEmpty)
     f.item->SetString(ItemKey::Ends, "soon");
     EXPECT_EQ(Compute(bar).text, QStringLiteral("5 days remaining (soon)"));
     EXPECT_EQ(host.calls.size(), 1u);
+    // A text of megabytes shows from its first few thousand bytes; the item keeps it.
+    const std::string huge((std::size_t{1} << 20), 'x');
+    f.item->SetString(ItemKey::Ends, huge);
+    EXPECT_EQ(Compute(bar).text, "5 days remaining (" + QString(static_cast<qsizetype>(kZtShownTextLimit), 'x') + ")");
+    EXPECT_EQ(f.item->GetString(ItemKey::Ends, ""), huge);
 }
 
 TEST(KSbarValues, GaugeTextIsStoredOnlyWhenItChanges)

@@ -1,5 +1,6 @@
 #include "KSbarRecorder.h"
 #include "TestSupport.h"
+#include "Ztutils.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,19 @@ TEST(KSbarZeno, NonDateItemsShowTheHeadingOnlyAndNamesAreText)
     bar.CheckZeno(0, 100, 50);
     EXPECT_EQ(host.lastAlert, QStringLiteral("<center><b>KESTRUNE - ZENO ALERT:<br/>&lt;b&gt;A&amp;B&lt;/b&gt;"
                                              "</b></center><br/><br/>"));
+
+    // A name of megabytes is shown from its first few thousand bytes; the item keeps it.
+    std::string huge;
+    while (huge.size() < (std::size_t{1} << 20))
+        huge += "\xC3\xA9<";
+    f.item->SetString(ItemKey::Name, huge);
+    KSbar hugeBar(f.item, &host, false);
+    f.item->SetString(ItemKey::ZenoNext, "50");
+    hugeBar.CheckZeno(0, 100, 50);
+    const std::string shown = huge.substr(0, kZtShownTextLimit - kZtShownTextLimit % 3);
+    EXPECT_EQ(host.lastAlert, "<center><b>KESTRUNE - ZENO ALERT:<br/>" + QString::fromUtf8(shown).toHtmlEscaped() +
+                                  "</b></center><br/><br/>");
+    EXPECT_EQ(f.item->GetString(ItemKey::Name, ""), huge);
 }
 
 TEST(KSbarZeno, ChainOverATenDaySpanHalvesTheRemainingTime)

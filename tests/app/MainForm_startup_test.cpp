@@ -213,6 +213,10 @@ TEST_F(MainFormStartup, AnUnreadableSettingsFileIsReportedOnceAndNotReplaced)
              ASSERT_TRUE(WriteFile(path, "[MainForm.rsPropSaver]\r\nFloatTop=5\r\n"));
              ::chmod(path.c_str(), 0);
          }},
+        {"larger than 64 MiB",
+         [](const std::string& path) {
+             ASSERT_TRUE(WriteOversizedFile(path, "[MainForm.rsPropSaver]\r\nFloatTop=5\r\n"));
+         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -224,6 +228,8 @@ TEST_F(MainFormStartup, AnUnreadableSettingsFileIsReportedOnceAndNotReplaced)
             continue;  // running as root: permissions do not stop reading
         }
         ASSERT_TRUE(WriteFile(ItemFile(), "<not-the-sample/>"));
+        struct stat before {};
+        ASSERT_EQ(::stat(SettingsFile().c_str(), &before), 0);
         Start();
         ASSERT_EQ(recorder.messages.size(), 1) << recorder.messages.join("\n").toStdString();
         EXPECT_TRUE(recorder.messages[0].startsWith("ERROR: settings could not be loaded ("));
@@ -232,6 +238,10 @@ TEST_F(MainFormStartup, AnUnreadableSettingsFileIsReportedOnceAndNotReplaced)
         ASSERT_EQ(recorder.messages.size(), 2);
         EXPECT_TRUE(recorder.messages[1].startsWith("ERROR: settings could not be saved ("));
         EXPECT_EQ(ReadFile(ItemFile()), "<not-the-sample/>");
+        struct stat after {};
+        ASSERT_EQ(::stat(SettingsFile().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file itself is kept, not replaced";
+        EXPECT_EQ(after.st_size, before.st_size);
         recorder.messages.clear();
         ::chmod(SettingsFile().c_str(), 0600);
         std::filesystem::remove_all(SettingsFile());

@@ -16,6 +16,7 @@ using kestrune_test::OptionsDialogFixture;
 using kestrune_test::ReadFile;
 using kestrune_test::TempDir;
 using kestrune_test::WriteFile;
+using kestrune_test::WriteOversizedFile;
 using Answer = TMessageSink::Answer;
 
 const char* const kAskText = "Confirmation Request..: The current file has been changed.  Save your changes?";
@@ -195,15 +196,22 @@ TEST_F(OptionsDialogFixture, UnreadableFilesAreNeverReplacedByTheEmptyTree)
         const char* name;
         std::string bytes;
         bool folder;
+        bool oversized = false;
     };
-    const Case cases[] = {{"empty", "", false}, {"garbage", "<Root><unclosed>", false}, {"folder", "", true}};
+    const Case cases[] = {{"empty", "", false},
+                          {"garbage", "<Root><unclosed>", false},
+                          {"folder", "", true},
+                          {"huge", good, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string bad = File(std::string(c.name) + ".itemxml");
-        if (c.folder)
+        if (c.folder) {
             std::filesystem::create_directory(bad);
-        else
+        } else if (c.oversized) {
+            ASSERT_TRUE(WriteOversizedFile(bad, c.bytes));
+        } else {
             WriteFile(bad, c.bytes);
+        }
         recorder.messages.clear();
         recorder.answers = {Answer::No};
         const bool modifiedBefore = form.ItemsModified;
@@ -220,6 +228,9 @@ TEST_F(OptionsDialogFixture, UnreadableFilesAreNeverReplacedByTheEmptyTree)
         EXPECT_FALSE(form.SaveItemFileIfModified(false));
         EXPECT_FALSE(form.SaveItemFile(bad));
         EXPECT_EQ(ReadFile(File("Kestrune.itemxml")), good);
+        if (c.oversized) {
+            EXPECT_EQ(std::filesystem::file_size(bad), (std::uintmax_t{64} << 20) + 1);
+        }
     }
     // A missing file leaves the items as they are and asks nothing.
     EXPECT_FALSE(form.LoadItemsForSettings(File("Other.ini")));

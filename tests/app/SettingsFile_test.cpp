@@ -348,12 +348,14 @@ TEST_F(SettingsFixture, AFileThatCouldNotBeLoadedIsNotReplacedThatRun)
 {
     ASSERT_EQ(::mkdir(dir.File("folder.ini").c_str(), 0700), 0);
     ASSERT_EQ(::mkfifo(dir.File("fifo.ini").c_str(), 0600), 0);
+    ASSERT_TRUE(kestrune_test::WriteOversizedFile(dir.File("huge.ini"), "[MainForm.rsPropSaver]\r\nPlace=1\r\n"));
     const struct {
         const char* name;
         const char* reason;
     } cases[] = {
         {"folder.ini", "it is a folder, not a file"},
         {"fifo.ini", "it is not a regular file"},
+        {"huge.ini", "it is larger than 64 MiB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,7 +376,7 @@ TEST_F(SettingsFixture, AFileThatCouldNotBeLoadedIsNotReplacedThatRun)
                                              "left as it is");
         struct stat info {};
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
-        EXPECT_FALSE(S_ISREG(info.st_mode));
+        EXPECT_TRUE(!S_ISREG(info.st_mode) || info.st_size == (off_t{64} << 20) + 1) << "left as it is";
 
         // Other files are still written; once the file reads again, it is written too.
         file.SetFileName(File());

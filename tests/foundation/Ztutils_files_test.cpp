@@ -1,10 +1,12 @@
 #include "TestSupport.h"
 #include "Ztutils.h"
+#include "Ztutils_readfile.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -96,6 +98,81 @@ TEST(DisplayText, InvalidUtf8ReadsAsLatin1)
 {
     EXPECT_EQ(ZtToDisplayText("caf\xE9"), QString::fromLatin1("caf\xE9"));
     EXPECT_EQ(ZtToDisplayText("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9"));
+}
+
+TEST(WholeFileRead, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir.File("ten"), "0123456789"));
+    ASSERT_TRUE(WriteFile(dir.File("eleven"), "0123456789A"));
+    ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    // Beyond the default limit by one byte, and refused by its size before it is read.
+    ASSERT_TRUE(kestrune_test::WriteOversizedFile(dir.File("huge"), "x"));
+    const struct {
+        const char* name;
+        std::string path;
+        std::size_t limit;
+        ZtReadFailure failure;
+        int code;
+        std::string bytes;
+    } cases[] = {
+        {"at the limit", dir.File("ten"), 10, ZtReadFailure::None, 0, "0123456789"},
+        {"one byte over", dir.File("eleven"), 10, ZtReadFailure::TooLarge, 0, ""},
+        {"over the default limit", dir.File("huge"), kZtMaxReadFileBytes, ZtReadFailure::TooLarge, 0, ""},
+        // Its size says 0; what the reads return is held to the limit.
+        {"made as it is read", "/proc/self/status", 10, ZtReadFailure::TooLarge, 0, ""},
+        {"missing", dir.File("none"), 10, ZtReadFailure::Missing, ENOENT, ""},
+        {"a folder", dir.File("folder"), 10, ZtReadFailure::Folder, 0, ""},
+        {"a fifo", dir.File("fifo"), 10, ZtReadFailure::NotRegular, 0, ""},
+        {"below a file", dir.File("ten") + "/x", 10, ZtReadFailure::Error, ENOTDIR, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = "left over";
+        int code = -1;
+        EXPECT_EQ(ZtReadRegularFile(c.path, bytes, &code, c.limit), c.failure);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(bytes, c.bytes);
+    }
+}
+
+TEST(DisplayText, ShownPrefixesAreBoundedAndKeepCharactersWhole)
+{
+    const std::size_t limit = kZtShownTextLimit;
+    const std::string euro = "\xE2\x82\xAC";      // three bytes
+    const std::string clef = "\xF0\x9D\x84\x9E";  // four bytes
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t shown;
+    } cases[] = {
+        {"short", "abc", 3},
+        {"exactly the limit", std::string(limit, 'a'), limit},
+        {"ascii over the limit", std::string(limit + 9, 'a'), limit},
+        {"a character ending at the limit", std::string(limit - 3, 'a') + euro + "b", limit},
+        {"a character across the limit", std::string(limit - 2, 'a') + euro + "b", limit - 2},
+        {"a lead byte at the limit", std::string(limit - 1, 'a') + clef, limit - 1},
+        {"four bytes across the limit", std::string(limit - 1, 'a') + clef + clef, limit - 1},
+        // Not UTF-8: tail bytes without a lead byte stay; a byte that could lead one goes.
+        {"stray tail bytes", std::string(limit - 3, 'a') + "\xA9\xA9\xA9\xA9", limit},
+        {"latin-1", std::string(limit - 1, 'a') + "\xE9\xE9", limit - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string_view shown = ZtShownBytes(c.text);
+        EXPECT_EQ(shown.size(), c.shown);
+        EXPECT_EQ(shown, std::string_view(c.text).substr(0, c.shown));
+    }
+    EXPECT_EQ(ZtShownBytes("abcdef", 4), "abcd");
+
+    const QString pair = QString::fromUtf8(clef.data(), static_cast<qsizetype>(clef.size()));
+    ASSERT_EQ(pair.size(), 2);
+    const auto units = static_cast<qsizetype>(limit);
+    EXPECT_EQ(ZtShownText(QString(units, 'a')), QString(units, 'a'));
+    EXPECT_EQ(ZtShownText(QString(units + 5, 'a')), QString(units, 'a'));
+    EXPECT_EQ(ZtShownText(QString(units - 1, 'a') + pair), QString(units - 1, 'a'));
+    EXPECT_EQ(ZtShownText(QString(units - 2, 'a') + pair + pair), QString(units - 2, 'a') + pair);
 }
 
 }  // namespace

@@ -88,6 +88,11 @@ TEST(Tokens, SplitFirstAndLast)
         EXPECT_EQ(ZT_SplitFirstToken(text, item, '|'), c.firstResult) << c.text;
         EXPECT_EQ(item, c.firstItem) << c.text;
         EXPECT_EQ(text, c.firstRest) << c.text;
+        // The view form cuts the same pieces without copying.
+        std::string_view rest = c.text, part = "junk";
+        EXPECT_EQ(ZT_SplitFirstToken(rest, part, '|'), c.firstResult) << c.text;
+        EXPECT_EQ(part, c.firstItem) << c.text;
+        EXPECT_EQ(rest, c.firstRest) << c.text;
         text = c.text;
         item = "junk";
         EXPECT_EQ(ZT_SplitLastToken(text, item, '|'), c.firstResult) << c.text;

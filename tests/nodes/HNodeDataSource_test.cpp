@@ -77,6 +77,30 @@ TEST_F(ItemTree, RowsComeInPreOrderWithParentKeys)
     EXPECT_EQ(view.Row(5)->parentKey, -1) << "D keeps the top level below a FileInfo node";
 }
 
+// An item file decides how deeply sections nest: the rows of a chain 100,000 deep come
+// without recursion, still in pre-order with their parents' keys.
+TEST(HNodeDataSourceEdges, RowsOfAVeryDeepTreeComeWithoutRecursion)
+{
+    constexpr int kDepth = 100000;
+    HNodeTreeT tree;
+    HNodeT* node = tree.Root();
+    for (int i = 0; i < kDepth; ++i)
+        node = Add(node, std::to_string(i), i == kDepth / 2 ? "FileInfo" : "Section");
+    Add(tree.Root(), "last");
+    HNodeDataSource view;
+    ASSERT_TRUE(view.SetStartNode(tree.Root(), "", "", false));
+    view.Rebuild();
+    // The FileInfo node has no row: the one below it stands at the top.
+    ASSERT_EQ(view.RowCount(), kDepth);
+    for (int key = 0; key < kDepth - 1; ++key) {
+        const int level = key < kDepth / 2 ? key : key + 1;
+        ASSERT_EQ(view.Row(key)->node->GetString("Name", ""), std::to_string(level));
+        ASSERT_EQ(view.Row(key)->parentKey, key == 0 || key == kDepth / 2 ? -1 : key - 1) << key;
+    }
+    EXPECT_EQ(view.Row(kDepth - 1)->node->GetString("Name", ""), "last");
+    EXPECT_EQ(view.Row(kDepth - 1)->parentKey, -1);
+}
+
 TEST_F(ItemTree, ColumnsByFirstAppearanceThenDisplayOrder)
 {
     a->SetString("Zeta", "1");

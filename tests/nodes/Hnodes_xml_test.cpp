@@ -225,8 +225,10 @@ TEST(HnodesXmlTest, LoadFailuresGiveTheLibraryDescription)
         {"lead byte at the end", "<Root><I>\xF0", dir.File("l.itemxml"), "Error reading Element value."},
         {"very long line", "<Root><I>" + std::string(1 << 20, 'x') + "</Root>", dir.File("v.itemxml"),
          "Error reading end tag."},
+        {"larger than 64 MiB", "", dir.File("huge.itemxml"), "File larger than 64 MiB."},
     };
     ASSERT_TRUE(WriteFile(dir.File("empty.itemxml"), ""));
+    ASSERT_TRUE(kestrune_test::WriteOversizedFile(dir.File("huge.itemxml"), "<Root>"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.file.empty()) {
@@ -469,6 +471,43 @@ std::string Nested(int depth, const std::string& open = "<a>")
     for (int i = 0; i < depth; ++i)
         text += "</a>";
     return text;
+}
+
+// The sections an item names nest as deeply as its "CategoryPath" says: a path of
+// 100,000 parts reads, saves and reads again, with nothing walked by recursion.
+TEST(HnodesXmlTest, AHundredThousandPartCategoryPathLoadsSavesAndReloads)
+{
+    constexpr int kParts = 100000;
+    TempDir dir;
+    std::string path;
+    for (int i = 0; i < kParts; ++i)
+        path += (i ? ".s" : "s") + std::to_string(i);
+    ASSERT_TRUE(WriteFile(dir.File("deep.itemxml"), "<Root><ProgressBarItem><Name>Deep</Name><CategoryPath>" + path +
+                                                        "</CategoryPath></ProgressBarItem><Item2><N>1</N></Item2>"
+                                                        "</Root>"));
+    // The chain of sections, then the item at its end; the second item at the top.
+    const auto check = [&](const HNodeTreeT& tree) {
+        const HNodeT* node = tree.Root()->FirstChild();
+        for (int i = 0; i < kParts; ++i) {
+            ASSERT_NE(node, nullptr) << i;
+            ASSERT_EQ(node->GetString("Category", ""), "s" + std::to_string(i));
+            ASSERT_EQ(node->GetString("TypeStr", ""), "Section");
+            ASSERT_EQ(node->Next(), i == 0 ? tree.Root()->LastChild() : nullptr);
+            node = node->FirstChild();
+        }
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetString("Name", ""), "Deep");
+        EXPECT_EQ(node->FirstChild(), nullptr);
+        EXPECT_EQ(tree.Root()->LastChild()->GetString("TypeStr", ""), "Item2");
+    };
+    HNodeTreeT tree;
+    ASSERT_TRUE(tree.LoadFromXmlFile(dir.File("deep.itemxml"))) << tree.GetLastErrorString(true);
+    check(tree);
+    ASSERT_TRUE(tree.SaveToXmlFile(dir.File("saved.itemxml")));
+    EXPECT_NE(ReadFile(dir.File("saved.itemxml")).find("<CategoryPath>" + path + "</CategoryPath>"), std::string::npos);
+    HNodeTreeT again;
+    ASSERT_TRUE(again.LoadFromXmlFile(dir.File("saved.itemxml"))) << again.GetLastErrorString(true);
+    check(again);
 }
 
 TEST(HnodesXmlTest, DeepNestingIsRefusedBeforeParsing)

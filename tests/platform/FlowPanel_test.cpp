@@ -1,6 +1,7 @@
 #include "TAdvProgressBar.h"
 #include "TFlowPanel.h"
 #include "TLabel.h"
+#include "Ztutils.h"
 
 #include <QCoreApplication>
 
@@ -99,6 +100,31 @@ TEST(PanelAlign, CaptionBesideAndAboveGauge)
     panel.SetHeight(36);
     EXPECT_EQ(label->geometry(), QRect(0, 0, 200, 18));
     EXPECT_EQ(gauge->geometry(), QRect(0, 18, 200, 18));
+}
+
+// Texts of megabytes (an item name, a gauge text) are measured and drawn from their first
+// few thousand characters; the control keeps the whole text.
+TEST(PanelAlign, LongTextsAreMeasuredAndDrawnFromTheirStart)
+{
+    const QString start(static_cast<qsizetype>(kZtShownTextLimit), 'W');
+    const QString huge = start + QString(qsizetype{1} << 22, 'i');
+    TLabel label;
+    label.SetCaption(huge);
+    TLabel startOnly;
+    startOnly.SetCaption(start);
+    EXPECT_EQ(label.Caption(), huge);
+    EXPECT_EQ(label.TextSize(), startOnly.TextSize());
+    label.SetAutoSize(false);
+    label.SetBounds(0, 0, 300, 18);
+    EXPECT_FALSE(label.grab().isNull());
+
+    TAdvProgressBar gauge;
+    gauge.SetBounds(0, 0, 300, 18);
+    gauge.SetShowPosition(true);
+    gauge.SetShowPercentage(false);
+    gauge.SetFormat(huge);
+    EXPECT_EQ(gauge.Format(), huge);
+    EXPECT_FALSE(gauge.grab().isNull());
 }
 
 }  // namespace

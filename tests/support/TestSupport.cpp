@@ -100,6 +100,15 @@ bool MapsFile(const std::string& name)
     return false;
 }
 
+bool WriteOversizedFile(const std::string& path, const std::string& bytes)
+{
+    if (!WriteFile(path, bytes))
+        return false;
+    std::error_code ec;
+    std::filesystem::resize_file(path, (std::uintmax_t{64} << 20) + 1, ec);
+    return !ec;
+}
+
 std::string TestOutputDir()
 {
     std::string dir = KESTRUNE_TEST_OUTPUT_DIR;

@@ -38,6 +38,9 @@ private:
 bool WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+// Writes bytes, then makes the file 64 MiB and one byte long with a hole that costs no
+// disk: one byte more than a file the program reads.
+bool WriteOversizedFile(const std::string& path, const std::string& bytes);
 
 // Every entry below a folder, the folder included, with its change and modification times,
 // its size and, for a file, its bytes: equal snapshots mean nothing in it was written,
