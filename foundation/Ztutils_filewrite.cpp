@@ -45,8 +45,7 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// base + ".tmp-" + six random letters and digits: a temporary beside base that no fixed
-// name of another copy of the program can meet.
+// base + ".tmp-" + six random letters and digits: a name beside base for a temporary.
 std::string CandidateName(const std::string& base)
 {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -84,6 +83,49 @@ int CreateUnique(const std::string& base, std::string& name, mode_t mode = 0666)
     }
     errno = EEXIST;
     return -1;
+}
+
+// Opens the file that takes the new contents, in the target's folder: one without a name
+// where the file system has them, so that a crash leaves nothing behind; else one of a
+// unique name made exclusively. `name` is empty while the file has none.
+int OpenTemporary(const std::string& target, mode_t mode, std::string& name)
+{
+    name.clear();
+    // The name is given later through the descriptor's entry in /proc.
+    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+    if (procFds) {
+        const std::string folder = FolderOf(target);
+        int code = Injected(ZtWriteStep::Create, folder + "/");
+        int fd = -1;
+        if (code == 0) {
+            fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            code = fd < 0 ? errno : 0;
+        }
+        if (fd >= 0)
+            return fd;
+        if (code != EOPNOTSUPP && code != EISDIR && code != EINVAL) {
+            errno = code;
+            return -1;
+        }
+    }
+    return CreateUnique(target, name, mode);
+}
+
+// Gives a file opened without a name a unique name beside target, to be renamed over it.
+// 0, or the errno of the failure.
+int NameTemporary(int fd, const std::string& target, std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = CandidateName(target);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno != EEXIST)
+            break;
+    }
+    const int code = errno;
+    name.clear();
+    return code;
 }
 
 bool WriteAllTo(int fd, const char* data, size_t size, const std::string& path)
@@ -285,7 +327,7 @@ bool ZtReplaceFileWith(const std::string& path, const std::function<bool(ZtWrite
         return false;
 
     std::string temp;
-    const int fd = CreateUnique(target, temp, static_cast<mode_t>(options.newFileMode & 07777));
+    const int fd = OpenTemporary(target, static_cast<mode_t>(options.newFileMode & 07777), temp);
     if (fd < 0)
         return FailWith(error, errno);
     // The replaced file's permissions; a new file has those any new file gets.
@@ -298,16 +340,21 @@ bool ZtReplaceFileWith(const std::string& path, const std::function<bool(ZtWrite
     }
     if (code == 0 && produced)
         code = SyncChecked(fd, temp);
+    // The backup is made while the new file has no name yet, and the name is given just
+    // before the rename, so that a crash in between leaves as little as can be behind.
+    if (code == 0 && produced && exists && options.keepBackup)
+        ZtKeepCopyOf(target, target + ".bak");
+    if (code == 0 && produced && temp.empty())
+        code = NameTemporary(fd, target, temp);
     const int closed = CloseChecked(fd, temp);
     if (code == 0)
         code = closed;
     if (code != 0 || !produced) {
-        ::unlink(temp.c_str());
+        if (!temp.empty())
+            ::unlink(temp.c_str());
         return code != 0 ? FailWith(error, code) : Fail(error, "the new contents could not be made");
     }
 
-    if (exists && options.keepBackup)
-        ZtKeepCopyOf(target, target + ".bak");
     code = Injected(ZtWriteStep::Rename, target);
     if (code == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
         code = errno;

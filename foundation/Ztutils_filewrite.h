@@ -34,10 +34,11 @@ struct ZtReplaceOptions {
 // - a symbolic link at path keeps its link: its final target is replaced, in the target's
 //   own folder; a link that loops or whose target does not exist fails;
 // - only a regular file is replaced (a folder, a pipe or a device fails);
-// - the new contents go to a temporary file of a unique name made exclusively beside the
-//   file, which gets the replaced file's permissions (a new file: newFileMode less the
-//   umask), is synced and closed, and is then renamed over the file; the folder is synced
-//   after.
+// - the new contents go to a temporary file beside the file, one without a name until it
+//   is whole, so that a crash leaves nothing behind (where the file system has no such
+//   files, one of a unique name made exclusively); it gets the replaced file's permissions
+//   (a new file: newFileMode less the umask), is synced, given a unique name, closed and
+//   renamed over the file; the folder is synced after.
 // False with the reason in *error: the file is then as it was, byte for byte, and no
 // temporary file is left.
 bool ZtReplaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr,
@@ -67,8 +68,10 @@ bool ZtAppendWhole(int fd, std::string_view bytes);
 
 // ---- test seam -----------------------------------------------------------------------
 enum class ZtWriteStep { Create, Write, Sync, Close, Backup, Rename };
-// Asked before each step of every checked write with the file it concerns (the empty
-// text for an append to an open file); a nonzero errno makes that step fail as if the
-// system had refused it. Tests only; the empty function removes it.
+// Asked before each step of every checked write with the file it concerns (the folder,
+// ending in "/", for a temporary without a name; the empty text for an append to an open
+// file or a temporary that has no name yet); a nonzero errno makes that step fail as if
+// the system had refused it (EOPNOTSUPP for a temporary without a name: one with a name
+// is made instead). Tests only; the empty function removes it.
 using ZtWriteFault = std::function<int(ZtWriteStep step, const std::string& path)>;
 void ZtSetWriteFault(ZtWriteFault fault);

@@ -101,9 +101,10 @@ TEST(ZtReplaceFile, KeepsTheReplacedFileAsABackup)
     EXPECT_EQ(FolderNames(dir.Path()), (Names{"a.itemxml", "a.itemxml.bak"}));
 }
 
-// Whatever step fails, the file stays as it was byte for byte, the older backup too
-// unless the backup had already been made, no temporary file is left, and the reason is
-// the system's.
+// Whatever step fails, the file stays as it was byte for byte, and so does the older
+// backup unless it had already been replaced (that is done just before the close); no
+// temporary file is left, and the reason is the system's. With a temporary that has no
+// name until it is whole, and with a named one where the file system has no such files.
 TEST(ZtReplaceFile, AFailedStepKeepsTheOldFileByteForByte)
 {
     const struct {
@@ -119,25 +120,30 @@ TEST(ZtReplaceFile, AFailedStepKeepsTheOldFileByteForByte)
         {"close", ZtWriteStep::Close, 1, EDQUOT},
         {"rename", ZtWriteStep::Rename, 1, EXDEV},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = dir.File("Kestrune.itemxml");
-        const std::string old = "<Root>old</Root>\r\n";
-        ASSERT_TRUE(WriteFile(path, old));
-        ASSERT_TRUE(WriteFile(path + ".bak", "older backup"));
-        int calls = 0;
-        ScopedWriteFault fault(
-            [&](ZtWriteStep step, const std::string&) { return step == c.step && ++calls == c.nth ? c.code : 0; });
-        ZtReplaceOptions backup;
-        backup.keepBackup = true;
-        std::string error;
-        EXPECT_FALSE(ZtReplaceFileWith(path, ThreePieces, &error, backup));
-        EXPECT_EQ(error, std::strerror(c.code));
-        EXPECT_EQ(ReadFile(path), old);
-        EXPECT_EQ(ReadFile(path + ".bak"), c.step == ZtWriteStep::Rename ? old : "older backup");
-        EXPECT_EQ(FolderNames(dir.Path()), (Names{"Kestrune.itemxml", "Kestrune.itemxml.bak"}));
-    }
+    for (const bool named : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (named ? ", named temporary" : ""));
+            TempDir dir;
+            const std::string path = dir.File("Kestrune.itemxml");
+            const std::string old = "<Root>old</Root>\r\n";
+            ASSERT_TRUE(WriteFile(path, old));
+            ASSERT_TRUE(WriteFile(path + ".bak", "older backup"));
+            int calls = 0;
+            ScopedWriteFault fault([&](ZtWriteStep step, const std::string& file) {
+                if (named && step == ZtWriteStep::Create && file.back() == '/')
+                    return EOPNOTSUPP;
+                return step == c.step && ++calls == c.nth ? c.code : 0;
+            });
+            ZtReplaceOptions backup;
+            backup.keepBackup = true;
+            std::string error;
+            EXPECT_FALSE(ZtReplaceFileWith(path, ThreePieces, &error, backup));
+            EXPECT_EQ(error, std::strerror(c.code));
+            EXPECT_EQ(ReadFile(path), old);
+            EXPECT_EQ(ReadFile(path + ".bak"),
+                      c.step == ZtWriteStep::Close || c.step == ZtWriteStep::Rename ? old : "older backup");
+            EXPECT_EQ(FolderNames(dir.Path()), (Names{"Kestrune.itemxml", "Kestrune.itemxml.bak"}));
+        }
 }
 
 TEST(ZtReplaceFile, ContentsThatCannotBeMadeReplaceNothing)
@@ -240,28 +246,28 @@ TEST(ZtReplaceFile, TwoWritersAtOnceNeverMixTheirTemporaries)
     TempDir dir;
     const std::string path = dir.File("Kestrune.itemxml");
     const std::string a(100000, 'a'), b(100000, 'b');
-    std::vector<std::string> temporaries;
-    bool inside = false;
-    std::string seenByB;
-    {
-        ScopedWriteFault interleave([&](ZtWriteStep step, const std::string& name) {
-            if (step == ZtWriteStep::Create)
-                temporaries.push_back(name);
-            // While the first writer is halfway, the second one saves from start to end.
-            if (step == ZtWriteStep::Write && !inside && temporaries.size() == 1) {
-                inside = true;
-                EXPECT_TRUE(ZtReplaceFile(path, b));
-                seenByB = ReadFile(path);
-            }
-            return 0;
-        });
-        EXPECT_TRUE(ZtReplaceFile(path, a));
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporaries" : "temporaries without a name");
+        bool inside = false;
+        std::string seenByB;
+        {
+            ScopedWriteFault interleave([&](ZtWriteStep step, const std::string& file) {
+                if (named && step == ZtWriteStep::Create && file.back() == '/')
+                    return EOPNOTSUPP;
+                // While the first writer is halfway, the second one saves from start to end.
+                if (step == ZtWriteStep::Write && !inside) {
+                    inside = true;
+                    EXPECT_TRUE(ZtReplaceFile(path, b));
+                    seenByB = ReadFile(path);
+                }
+                return 0;
+            });
+            EXPECT_TRUE(ZtReplaceFile(path, a));
+        }
+        EXPECT_EQ(seenByB, b);
+        EXPECT_EQ(ReadFile(path), a);
+        EXPECT_EQ(FolderNames(dir.Path()), Names{"Kestrune.itemxml"});
     }
-    EXPECT_EQ(seenByB, b);
-    EXPECT_EQ(ReadFile(path), a);
-    ASSERT_EQ(temporaries.size(), 2u);
-    EXPECT_NE(temporaries[0], temporaries[1]);
-    EXPECT_EQ(FolderNames(dir.Path()), Names{"Kestrune.itemxml"});
 }
 
 TEST(ZtKeepCopyOf, ASecondNameOrACopyReplacingTheOldOne)
