@@ -1,6 +1,6 @@
 #include "ItemFormControls.h"
 
-#include <QRegularExpressionValidator>
+#include "TOptionControls.h"
 
 #include <limits>
 
@@ -55,7 +55,7 @@ TDateTime TAdvDateTimePicker::FromQDateTime(const QDateTime& value)
 
 TItemSignedNumberEdit::TItemSignedNumberEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), this));
+    setValidator(new TDigitsValidator(true, this));
     setText(QStringLiteral("0"));
 }
 

@@ -11,6 +11,7 @@
 
 #include "AdvAlertWindow.h"
 #include "CoolTrayIcon.h"
+#include "DataFolderClaim.h"
 #include "MainFormDocking.h"
 #include "OptionsFormMainLink.h"
 #include "Ztutils_log_memo.h"
@@ -50,6 +51,10 @@ enum TMainFormMessage : std::uint32_t {
 // wParam and lParam of an exit request that skips hiding to the tray.
 constexpr std::uint32_t kExitRequestWParam = 98;
 constexpr std::uint32_t kExitRequestLParam = 99;
+// wParam and lParam of a request to bring the window forward (out of the tray when hidden
+// there), as a second start on the same data folder sends it.
+constexpr std::uint32_t kShowRequestWParam = 98;
+constexpr std::uint32_t kShowRequestLParam = 100;
 
 // Whether the main window should be kept above other windows: the keep-on-top option is
 // on, and either "even when docked" is on, or the window in front is not full screen and
@@ -95,6 +100,9 @@ public:
         std::unique_ptr<TTrayIcon> trayIcon;
         // Where sounds go; the system's output when empty.
         std::unique_ptr<TSoundOutput> soundOutput;
+        // The data folder, chosen and claimed by the entry point before any window existed;
+        // when empty, the start-up chooses and claims it.
+        std::optional<TDataFolderClaim> dataFolder;
     };
 
     explicit TMainForm(QWidget* parent = nullptr);
@@ -131,8 +139,10 @@ public:
 
     // ---- start-up and shutdown ----
     void InitializeForm();
-    void StartUp();
-    void SetupFolders();
+    // False when another copy holds the data folder: then nothing was written and the
+    // window is not to be used.
+    bool StartUp();
+    bool SetupFolders();
     void OpenOperationsLog();
     void UseDefaultSettingsFile() override;
     void SetSettingsFileName(const std::string& path) override;
@@ -210,6 +220,9 @@ public:
     void PlaySound(const std::string& soundName) override;
     void HideToTray();
     void RestoreFromTray();
+    // Brings the window forward: out of the tray when hidden there, as the tray restores it,
+    // else raised and activated where it is.
+    void BringForward();
     void ToggleTray();
     void UpdateTrayMenu();
     bool IsHiddenToTray() const;
@@ -279,6 +292,10 @@ private:
     std::unique_ptr<TTrayIcon> trayIcon_;
     std::unique_ptr<ZtX11ClientMessageFilter> messageFilter_;
     std::uint32_t publishedWindow_ = 0;
+    // Held from the start-up until the log's end line is written.
+    TZtFolderLock dataFolderLock_;
+    // The root-window property that names this window for the data folder it holds.
+    std::string dataFolderProperty_;
     std::string settingsFileName_;
     QMenuBar* mainMenu_ = nullptr;
     bool showAtStart_ = true;

@@ -145,8 +145,12 @@ void TMainForm::HideToTray()
 
 void TMainForm::RestoreFromTray()
 {
-    if (!IsHiddenToTray())
-        return;
+    if (IsHiddenToTray())
+        BringForward();
+}
+
+void TMainForm::BringForward()
+{
     showNormal();
     raise();
     activateWindow();

@@ -5,6 +5,7 @@
 #include "OptionsFormUnit.h"
 #include "TFlowPanel.h"
 #include "TOptionControls.h"
+#include "Ztutils_win_gui.h"
 
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -28,7 +29,7 @@ void TMainForm::SetWindowHeight(int height)
     // passes of an autofit off the screen just the same.
     const bool painting = updatesEnabled();
     setUpdatesEnabled(false);
-    resize(width(), height);
+    Ztb_ResizeForm(this, QSize(width(), height));
     if (docking_->GetPlacement() == bpFloat) {
         QRect rect = docking_->GetFloatRect();
         rect.setHeight(height);

@@ -26,6 +26,8 @@ std::intptr_t TMainForm::HandleMessage(std::uint32_t msg, std::uintptr_t wParam,
         if (wParam == kExitRequestWParam && lParam == kExitRequestLParam) {
             ExitRequested = true;
             close();
+        } else if (wParam == kShowRequestWParam && lParam == kShowRequestLParam && !ExitRequested) {
+            BringForward();
         }
         return 0;
     case WM_QUERYENDSESSION:
@@ -103,9 +105,15 @@ void TMainForm::ListenForMessages()
     const auto window = static_cast<std::uint32_t>(windowHandle() ? windowHandle()->winId() : winId());
     if (window == publishedWindow_)
         return;
-    if (publishedWindow_)
+    if (publishedWindow_) {
         ZtX11RemoveRootWindowPropertyIf(kWindowProperty, publishedWindow_);
+        ZtX11RemoveRootWindowPropertyIf(dataFolderProperty_.c_str(), publishedWindow_);
+    }
     publishedWindow_ = window;
     messageFilter_->SetWindow(publishedWindow_);
     ZtX11SetRootWindowProperty(kWindowProperty, publishedWindow_);
+    // A second start on this data folder finds the window through the folder's own name,
+    // whichever copy on the display was started last.
+    if (!dataFolderProperty_.empty())
+        ZtX11SetRootWindowProperty(dataFolderProperty_.c_str(), publishedWindow_);
 }

@@ -67,6 +67,8 @@ bool TMainForm::LoadSettings()
     if (!OptionsForm)
         return false;
     TMainFormSettings values = CurrentSettingsValues();
+    // A damaged size in the file keeps the size the window has now.
+    const QRect before(values.FloatLeft, values.FloatTop, values.FloatWidth, values.FloatHeight);
     SavedPlacement = values.Place;
     LoadingSettings = true;
     struct Reset {
@@ -92,14 +94,14 @@ bool TMainForm::LoadSettings()
         docking_->SetLastDockingPlace(values.LastPlace);
         // A placement outside the known ones floats.
         SavedPlacement = values.Place >= bpLeft && values.Place <= bpFloat ? values.Place : int(bpFloat);
-        const QRect rect = SettingsFloatRect(values);
+        const QRect rect = SettingsFloatRect(values, before);
         FloatLeft = rect.left();
         FloatTop = rect.top();
         FloatWidth = rect.width();
         FloatHeight = rect.height();
         OptionsForm->LoadItemsForSettings(settingsFileName_);
         if (docking_->GetPlacement() == bpFloat)
-            setGeometry(rect);
+            Ztb_SetFormGeometry(this, rect);
         docking_->SetFloatRect(rect);
         docking_->ForceTransparency(254);
     }

@@ -17,7 +17,6 @@
 #include "Ztutils_x11_general.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -45,11 +44,15 @@ TMainForm::TMainForm(Services services, QWidget* parent) : QMainWindow(parent), 
 
 TMainForm::~TMainForm()
 {
-    if (publishedWindow_)
+    if (publishedWindow_) {
         ZtX11RemoveRootWindowPropertyIf(kWindowProperty, publishedWindow_);
+        ZtX11RemoveRootWindowPropertyIf(dataFolderProperty_.c_str(), publishedWindow_);
+    }
     messageFilter_.reset();
     // The log's end line goes out with it; the rest of the window follows.
     OperationsLog.Shutdown();
+    // The last write into the data folder is done: another copy may take it now.
+    dataFolderLock_.Release();
 }
 
 void TMainForm::CreateLayout()
@@ -95,11 +98,12 @@ void TMainForm::InitializeForm()
     docking_->FormIsReadyAndInitialized(geometry());
 }
 
-void TMainForm::StartUp()
+bool TMainForm::StartUp()
 {
     if (StartupDone)
-        return;
-    SetupFolders();
+        return true;
+    if (!SetupFolders())
+        return false;
     OpenOperationsLog();
     StartupDone = true;
     UpdateCaption();
@@ -123,17 +127,24 @@ void TMainForm::StartUp()
     // The tray menu says what can be done with the window from the start, shown or not.
     UpdateTrayMenu();
     ListenForMessages();
+    return true;
 }
 
-void TMainForm::SetupFolders()
+bool TMainForm::SetupFolders()
 {
     ProgramName = kProgramName;
-    ProgramFolder = services_.programFolder.empty() ? ZT_GetAppDirectory(nullptr) : services_.programFolder;
-    ZT_AddTrailingSlash(ProgramFolder);
-    QDir::setCurrent(QString::fromStdString(ProgramFolder));
-    ZT_GetConfigDirectory(ProgramFolder, DataFolder, true, ProgramName, std::string(kMakerFolder) + ProgramName,
-                          IsPortable);
-    ZT_AddTrailingSlash(DataFolder);
+    TDataFolderClaim claim = services_.dataFolder ? std::move(*services_.dataFolder)
+                                                  : ZtClaimDataFolder(services_.programFolder, ProgramName,
+                                                                      std::string(kMakerFolder) + ProgramName);
+    services_.dataFolder.reset();
+    ProgramFolder = claim.programFolder;
+    DataFolder = claim.dataFolder;
+    IsPortable = claim.portable;
+    // Another copy writes this folder: nothing here may touch it.
+    if (claim.HeldElsewhere())
+        return false;
+    dataFolderLock_ = std::move(claim.lock);
+    dataFolderProperty_ = claim.windowProperty;
     for (const char* ext : {".ini", ".itemxml"})
         ZT_EnsureFileInConfigDirectory(ProgramFolder, ProgramName + ext, DataFolder, true);
     for (const char* ext : {".ini", ".itemxml"}) {
@@ -151,6 +162,7 @@ void TMainForm::SetupFolders()
     // trace outside its folder. A failure changes nothing here.
     if (!IsPortable)
         ZT_WriteUpdaterRedirectFile(ProgramName, ProgramFolder);
+    return true;
 }
 
 void TMainForm::OpenOperationsLog()

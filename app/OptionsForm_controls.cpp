@@ -55,6 +55,12 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Options"));
     setMinimumSize(640, 560);
+    // The font before any control: set later, it is a change every control must take in
+    // (a combo box, for one, builds its list for it).
+    QFont dialogFont(QStringLiteral("Tahoma"));
+    dialogFont.setPixelSize(11);
+    dialogFont.setStyleHint(QFont::SansSerif);
+    setFont(dialogFont);
     ThemesFolder = ZT_GetAppDirectory("Themes");
     CreateOptionControls();
     CreatePages();

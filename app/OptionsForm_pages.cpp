@@ -131,10 +131,6 @@ void TOptionsForm::CreatePages()
     // On top of the other windows while shown; left only through Accept or Cancel.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setModal(false);
-    QFont dialogFont(QStringLiteral("Tahoma"));
-    dialogFont.setPixelSize(11);
-    dialogFont.setStyleHint(QFont::SansSerif);
-    setFont(dialogFont);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);

@@ -2,6 +2,7 @@
 
 #include "SettingsFile.h"
 
+#include "AppBarShell.h"
 #include "Ztutils_commandparse.h"
 
 #include <QWidget>
@@ -189,13 +190,11 @@ std::string SettingsFileNameFor(const std::string& chosen)
     return ZtStripExtension(QString::fromUtf8(chosen)).toStdString() + ".ini";
 }
 
-QRect SettingsFloatRect(const TMainFormSettings& values)
+QRect SettingsFloatRect(const TMainFormSettings& values, const QRect& current)
 {
-    const long long width = std::max(1, values.FloatWidth);
-    const long long height = std::max(1, values.FloatHeight);
-    const long long left = std::min<long long>(values.FloatLeft, INT_MAX - width);
-    const long long top = std::min<long long>(values.FloatTop, INT_MAX - height);
-    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height));
+    return AbFloatRect(values.FloatLeft, values.FloatTop, values.FloatWidth, values.FloatHeight,
+                       AbRect::FromQRect(current))
+        .ToQRect();
 }
 
 std::string FormPlacementText(const QWidget* form)

@@ -61,10 +61,11 @@ std::string DefaultSettingsFileName(const std::string& dataFolder);
 // A chosen file as a settings file: the trimmed path without its extension, + ".ini".
 std::string SettingsFileNameFor(const std::string& chosen);
 
-// The floating rectangle of the loaded values, safe to give a window: a width or height
-// below 1 becomes 1, and the left and top are held so that left + width and top + height
-// stay within int. The window is moved onto the desktop afterwards.
-QRect SettingsFloatRect(const TMainFormSettings& values);
+// The floating rectangle of the loaded values, safe to give a window, by the docking
+// component's rule (AbFloatRect): a width or height of 0 or less keeps the size of current,
+// the rectangle the window had before the settings were read; sizes and position are held
+// so that no side leaves the int range. The window is moved onto the desktop afterwards.
+QRect SettingsFloatRect(const TMainFormSettings& values, const QRect& current);
 
 // The dialog's placement as stored: ten integers separated by ",": flags (0), show
 // command (1 normal, 3 maximised), minimised x and y (-1), maximised x and y (-1), and

@@ -163,13 +163,7 @@ AbRect TacAppBar::ReachableFloatRect()
 void TacAppBar::SetFloatRect(const AbRect& r)
 {
     // A rectangle without area keeps the size the window has, at the new position.
-    if (r.Width() <= 0 || r.Height() <= 0) {
-        const int w = std::max(FloatRect.Width(), 1);
-        const int h = std::max(FloatRect.Height(), 1);
-        FloatRect = AbRect::FromSize(ClampToInt(r.left), ClampToInt(r.top), w, h);
-        return;
-    }
-    FloatRect = r;
+    FloatRect = AbFloatRect(r.left, r.top, std::int64_t(r.right) - r.left, std::int64_t(r.bottom) - r.top, FloatRect);
 }
 
 void TacAppBar::SetPlacementAndMonitorId(TacAppBarPlacement placement, int monitor)

@@ -1,7 +1,9 @@
-// Kestrune's entry point: the application object, the three windows in their order, the
-// start-up routine, the event loop, and the windows' end in reverse order, which writes
-// the operations log's end line.
+// Kestrune's entry point: the data folder claimed (or handed over to the copy that holds
+// it), the application object, the three windows in their order, the start-up routine, the
+// event loop, and the windows' end in reverse order, which writes the operations log's end
+// line.
 
+#include "DataFolderClaim.h"
 #include "ItemFormUnit.h"
 #include "MainFormAppBarDock.h"
 #include "MainFormUnit.h"
@@ -55,6 +57,14 @@ private:
 
 int main(int argc, char** argv)
 {
+    // One copy per data folder, settled before anything else: a second start on a folder
+    // another copy holds brings that copy's window forward and ends with status 0, having
+    // written nothing and made no window, with or without a display of its own.
+    TDataFolderClaim dataFolder = ZtClaimDataFolder(std::string(), TMainForm::kProgramName,
+                                                    std::string(TMainForm::kMakerFolder) + TMainForm::kProgramName);
+    if (dataFolder.HeldElsewhere())
+        return ZtHandOverToRunningCopy(dataFolder);
+
     // Docking, the topmost state and window placement need X11; under a Wayland session
     // the program runs through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && ZtX11DisplayReachable())
@@ -66,6 +76,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     TMainForm::Services services;
+    services.dataFolder = std::move(dataFolder);
     services.makeDocking = [](TMainForm& form) {
         auto docking = std::make_unique<TMainFormAppBarDock>(&form);
         docking->Connect(form);
@@ -97,10 +108,11 @@ int main(int argc, char** argv)
     int status = 0;
     try {
         TSessionSignals signals([form = mainForm.get()](int) { form->EndSession(); });
-        mainForm->StartUp();
-        if (mainForm->ShowAtStart())
-            mainForm->show();
-        QApplication::exec();
+        if (mainForm->StartUp()) {
+            if (mainForm->ShowAtStart())
+                mainForm->show();
+            QApplication::exec();
+        }
     } catch (const std::exception& error) {
         ZtMessageSink().ShowMessage(nullptr, QString::fromUtf8(error.what()));
     } catch (...) {

@@ -1,34 +1,49 @@
-// Kestrune running idle with 20 bars beside a bare Qt window of 20 QProgressBars on the
-// same 250 ms timer, each in a private X session: the time from start to the mapped
-// window, the CPU share over an idle period read from /proc/<pid>/stat, and the resident
-// memory. KESTRUNE_BENCH_IDLE_SECONDS sets the idle period (60 by default).
+// Kestrune beside a bare Qt floor doing the same work, each in an X session of its own:
+// 20 date items whose gauge text ("N minutes, S seconds remaining") changes every second,
+// on the default 250 ms bar timer, against 20 QProgressBars on a 250 ms timer showing the
+// same per-second text (bench/bare). One run gives, for both and as ratios to the floor:
+//   - the time from start to the mapped window: the median of several starts, the two
+//     programs taking turns so that a change in the machine's load touches both;
+//   - the CPU share while idle, both measured over the same period side by side;
+//   - the resident memory at the end of that period.
+// Kestrune starts as it does after its first run: the data folder holds its items and the
+// sample settings. KESTRUNE_BENCH_IDLE_SECONDS sets the idle period (60 by default),
+// KESTRUNE_BENCH_STARTS the starts of each program (5). Exits 1 when a goal is missed.
+// Screenshots of both at the end go to build/test-output/idle_bench_*.png.
+// Command-line arguments (those run-bench.sh gives every benchmark) are ignored.
 
 #include "XSession.h"
 
+#include <QDate>
 #include <QDateTime>
 
-#include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using kestrune_test::XSession;
 
 namespace {
 
-int IdleSeconds()
+int Setting(const char* name, int fallback)
 {
-    const char* text = std::getenv("KESTRUNE_BENCH_IDLE_SECONDS");
-    const int seconds = text ? std::atoi(text) : 60;
-    return seconds > 0 ? seconds : 60;
+    const char* text = std::getenv(name);
+    const int value = text ? std::atoi(text) : 0;
+    return value > 0 ? value : fallback;
 }
 
 // utime + stime in clock ticks.
@@ -63,71 +78,213 @@ double RssMiB(pid_t pid)
     return 0;
 }
 
-bool Mapped(XSession& session, const std::string& name)
-{
-    return session.Run({"xdotool", "search", "--onlyvisible", "--name", name}).find_first_of("0123456789") !=
-           std::string::npos;
-}
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-void WriteTwentyItems(const std::string& dataFolder)
+// Watches a session's display for a viewable window of a given name among the window
+// manager's clients, asked directly of the server every 2 ms, so the time to the window
+// is not blurred by starting a helper program per look.
+class WindowWatch {
+public:
+    explicit WindowWatch(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr))
+    {
+        if (xcb_connection_has_error(c_))
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const char name[] = "_NET_CLIENT_LIST";
+        Reply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr), &std::free);
+        clients_ = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    ~WindowWatch() { xcb_disconnect(c_); }
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    bool WaitForViewable(const std::string& title, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!Viewable(title)) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+
+private:
+    bool Viewable(const std::string& title)
+    {
+        if (clients_ == XCB_ATOM_NONE)
+            return false;
+        Reply<xcb_get_property_reply_t> list(
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, clients_, XCB_ATOM_WINDOW, 0, 1024), nullptr),
+            &std::free);
+        if (!list)
+            return false;
+        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+        const int count = xcb_get_property_value_length(list.get()) / 4;
+        for (int i = 0; i < count; ++i) {
+            Reply<xcb_get_window_attributes_reply_t> attributes(
+                xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, windows[i]), nullptr), &std::free);
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+                continue;
+            Reply<xcb_get_property_reply_t> name(
+                xcb_get_property_reply(
+                    c_, xcb_get_property(c_, 0, windows[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                    nullptr),
+                &std::free);
+            if (name && std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                    std::size_t(xcb_get_property_value_length(name.get()))) == title)
+                return true;
+        }
+        return false;
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_atom_t clients_ = XCB_ATOM_NONE;
+};
+
+// One of the two programs in a session of its own.
+struct Side {
+    const char* name;
+    std::string program;
+    std::string title;
+    bool kestrune;
+    std::unique_ptr<XSession> session;
+    std::vector<double> startupsMs;
+    pid_t pid = -1;
+    double idleCpuPercent = 0;
+    double rssMiB = 0;
+};
+
+// The data folder as after a first run: 20 date items, each ending 10 + i minutes from now
+// and showing the time left, and the sample settings (the default 250 ms bar timer, time
+// left down to seconds in two parts).
+void PrepareKestrune(const XSession& session)
 {
-    std::filesystem::create_directories(dataFolder);
+    const std::string folder = session.Home().Path() + "Documents/Hollowmere/Kestrune/";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(KESTRUNE_RUNTIME_DIR "Kestrune_sample.ini", folder + "Kestrune.ini",
+                               std::filesystem::copy_options::overwrite_existing);
     const QDateTime now = QDateTime::currentDateTime();
     const double today =
         double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
-    std::ofstream items(dataFolder + "Kestrune.itemxml", std::ios::binary);
+    std::ofstream items(folder + "Kestrune.itemxml", std::ios::binary);
     items << "<?xml version=\"1.0\" ?>\n<Root>\n";
     for (int i = 0; i < 20; ++i)
-        items << "    <ProgressBarItem>\n        <DateEnd>" << std::to_string(today + 1 + i) << "</DateEnd>\n"
-              << "        <DateStart>" << std::to_string(today - 1 - i) << "</DateStart>\n"
-              << "        <Enabled>true</Enabled>\n        <Name>Bar " << i << "</Name>\n"
-              << "        <ProgressType>1</ProgressType>\n    </ProgressBarItem>\n";
+        items << "    <ProgressBarItem>\n        <DateEnd>" << std::to_string(today + (10 + i) / 1440.0)
+              << "</DateEnd>\n        <DateStart>" << std::to_string(today - 1) << "</DateStart>\n"
+              << "        <Enabled>true</Enabled>\n        <GuageTextMode>2</GuageTextMode>\n"
+              << "        <Name>Bar " << i << "</Name>\n        <ProgressType>1</ProgressType>\n"
+              << "    </ProgressBarItem>\n";
     items << "</Root>\n";
 }
 
-void RunIdle(benchmark::State& state, const std::string& program, const std::string& windowName, bool kestrune)
+bool Launch(Side& side, std::string& error)
 {
-    for (auto _ : state) {
-        XSession session;
-        if (!session.Ok()) {
-            state.SkipWithError(session.Error().c_str());
-            return;
-        }
-        if (kestrune)
-            WriteTwentyItems(session.Home().Path() + "Documents/Hollowmere/Kestrune/");
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = session.Start({program});
-        if (pid <= 0 || !XSession::WaitUntil([&] { return Mapped(session, windowName); }, 30s)) {
-            state.SkipWithError("the window did not appear");
-            return;
-        }
-        const double startupMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        // Let start-up work settle before measuring the idle share.
-        std::this_thread::sleep_for(2s);
-        const long long before = CpuTicks(pid);
-        const auto idleStart = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(IdleSeconds()));
-        const long long after = CpuTicks(pid);
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - idleStart).count();
-        state.counters["startup_ms"] = startupMs;
-        state.counters["idle_cpu_percent"] = 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / wall;
-        state.counters["rss_MiB"] = RssMiB(pid);
+    WindowWatch watch(side.session->Display());
+    const auto start = std::chrono::steady_clock::now();
+    side.pid = side.session->Start({side.program});
+    if (side.pid <= 0 || !watch.WaitForViewable(side.title, 30s)) {
+        error = std::string(side.name) + ": the window did not appear";
+        return false;
     }
+    side.startupsMs.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    return true;
 }
 
-void KestruneIdleWith20Bars(benchmark::State& state)
+void Stop(Side& side)
 {
-    RunIdle(state, KESTRUNE_RUNTIME_DIR "kestrune", "^Kestrune$", true);
+    side.session->Signal(side.pid, SIGTERM);
+    if (side.session->Wait(side.pid, 10s) == -1) {
+        side.session->Signal(side.pid, SIGKILL);
+        side.session->Wait(side.pid, 5s);
+    }
+    side.pid = -1;
 }
-void BareQtWindowWith20ProgressBars(benchmark::State& state)
+
+double Median(std::vector<double> values)
 {
-    RunIdle(state, KESTRUNE_BARE_BARS, "^Bare bars$", false);
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool Report(const char* what, const char* unit, double kestrune, double floor, double goal)
+{
+    const double ratio = floor > 0 ? kestrune / floor : 0;
+    const bool met = floor > 0 && ratio <= goal;
+    std::printf("  %-26s %9.2f %-3s %9.2f %-3s %6.2fx   goal <= %.2fx%s\n", what, kestrune, unit, floor, unit, ratio,
+                goal, met ? "" : "  (missed)");
+    return met;
 }
 
 }  // namespace
 
-BENCHMARK(KestruneIdleWith20Bars)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BareQtWindowWith20ProgressBars)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+int main()
+{
+    const int idleSeconds = Setting("KESTRUNE_BENCH_IDLE_SECONDS", 60);
+    const int starts = Setting("KESTRUNE_BENCH_STARTS", 5);
+    Side sides[2] = {{"Kestrune", KESTRUNE_RUNTIME_DIR "kestrune", "Kestrune", true, nullptr, {}},
+                     {"bare Qt", KESTRUNE_BARE_BARS, "Bare bars", false, nullptr, {}}};
+    std::string error;
+    for (Side& side : sides) {
+        side.session = std::make_unique<XSession>();
+        if (!side.session->Ok()) {
+            std::fprintf(stderr, "%s: %s\n", side.name, side.session->Error().c_str());
+            return 2;
+        }
+    }
 
-BENCHMARK_MAIN();
+    // Starts, taking turns (and turning the order round each time). The last start of each
+    // stays for the idle period, both side by side.
+    for (int round = 0; round < starts; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            Side& side = sides[(round + k) % 2];
+            if (side.kestrune)
+                PrepareKestrune(*side.session);
+            if (!Launch(side, error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 2;
+            }
+            if (round + 1 < starts)
+                Stop(side);
+        }
+    }
+    // Start-up work settles first (deferred timers run up to a second after the start).
+    std::this_thread::sleep_for(2s);
+    long long before[2], after[2];
+    for (int k = 0; k < 2; ++k)
+        before[k] = CpuTicks(sides[k].pid);
+    const auto idleStart = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    for (int k = 0; k < 2; ++k)
+        after[k] = CpuTicks(sides[k].pid);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - idleStart).count();
+    // Pictures of both windows, to see that both show the same kind of text.
+    std::filesystem::create_directories(KESTRUNE_TEST_OUTPUT_DIR);
+    for (const Side& side : sides)
+        side.session->Screenshot(std::string(KESTRUNE_TEST_OUTPUT_DIR "/idle_bench_") +
+                                 (side.kestrune ? "kestrune.png" : "bare.png"));
+    for (int k = 0; k < 2; ++k) {
+        sides[k].idleCpuPercent = 100.0 * double(after[k] - before[k]) / double(sysconf(_SC_CLK_TCK)) / wall;
+        sides[k].rssMiB = RssMiB(sides[k].pid);
+        Stop(sides[k]);
+    }
+
+    std::printf("Kestrune with 20 date bars, gauge text changing every second, beside 20 bare QProgressBars\n");
+    for (const Side& side : sides) {
+        std::printf("  %-9s starts (ms):", side.name);
+        for (double ms : side.startupsMs)
+            std::printf(" %.0f", ms);
+        std::printf("\n");
+    }
+    std::printf("  %-26s %13s %13s %7s\n", "", "Kestrune", "bare Qt", "ratio");
+    bool met = Report("start to mapped window", "ms", Median(sides[0].startupsMs), Median(sides[1].startupsMs), 1.2);
+    met &= Report("idle CPU", "%", sides[0].idleCpuPercent, sides[1].idleCpuPercent, 0.8);
+    met &= Report("resident memory", "MiB", sides[0].rssMiB, sides[1].rssMiB, 1.25);
+    std::printf("  (idle over %d s; median of %d starts each)\n", idleSeconds, starts);
+    return met ? 0 : 1;
+}

@@ -5,6 +5,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "Ztutils_hmuwebcheck.h"
+#include "Ztutils_module.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -19,6 +20,8 @@ kestrune_test::LoopbackHttpServer& Server()
 {
     static kestrune_test::LoopbackHttpServer* server = [] {
         setenv("no_proxy", "*", 1);
+        // The libcurl transport is a module built beside the program.
+        ZtSetModuleFolder(KESTRUNE_RUNTIME_DIR);
         auto* s = new kestrune_test::LoopbackHttpServer;
         s->Serve("/version.txt", "<Program_Version>2.7.0</Program_Version>\r\n<WhatsNewFile>none</WhatsNewFile>\r\n");
         kestrune_test::LoopbackHttpServer::Route big;

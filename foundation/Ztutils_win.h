@@ -5,6 +5,7 @@
 #include "Ztutils_win_mini.h"
 #include "Ztutils_winvsbcb.h"
 
+#include <functional>
 #include <string>
 
 // ---- special folders and path variables ---------------------------------------------
@@ -77,11 +78,15 @@ bool ZT_DeleteVirtualStoreShadow(const std::string& path);
 bool ZT_LoadTextFile(std::string& text, const std::string& fileName);
 
 // ---- the data folder -------------------------------------------------------------------
+// The test a candidate data folder must pass to be taken (the folder has its trailing "/").
+using ZtFolderCheck = std::function<bool(const std::string& folder)>;
 // Chooses the data folder from ConfigDir.ini (else ConfigDir_Default.ini) in baseFolder
 // (empty: the program folder), keys "PORTABLE" and "CONFIGDIR". folder always ends with
-// "/". True when the chosen folder passed the writability test.
+// "/". True when the chosen folder passed the writability test: check when given (a
+// caller that must claim the folder before anything is written in it), else
+// ZT_IsFolderWritable.
 bool ZT_GetConfigDirectory(std::string baseFolder, std::string& folder, bool create, const std::string& programName,
-                           const std::string& subPath, bool& portable);
+                           const std::string& subPath, bool& portable, const ZtFolderCheck& check = {});
 // The value of the first line whose key equals key exactly; false when there is none or
 // the file cannot be read.
 bool ZT_ReadConfigDirValue(const std::string& file, const std::string& key, std::string& value);

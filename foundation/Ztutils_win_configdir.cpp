@@ -91,8 +91,11 @@ bool ZT_ReadConfigDirValue(const std::string& file, const std::string& key, std:
 }
 
 bool ZT_GetConfigDirectory(std::string baseFolder, std::string& folder, bool create, const std::string& programName,
-                           const std::string& subPath, bool& portable)
+                           const std::string& subPath, bool& portable, const ZtFolderCheck& check)
 {
+    const auto passes = [&check](const std::string& candidate) {
+        return check ? check(candidate) : ZT_IsFolderWritable(candidate);
+    };
     if (baseFolder.empty())
         baseFolder = ZT_GetAppDirectory(nullptr);
     ZT_AddTrailingSlash(baseFolder);
@@ -121,10 +124,10 @@ bool ZT_GetConfigDirectory(std::string baseFolder, std::string& folder, bool cre
             folder = defaultFolder;
     }
     ZT_AddTrailingSlash(folder);
-    if (ZT_IsFolderWritable(folder))
+    if (passes(folder))
         return true;
     folder = DocumentsDefault(subPath);
-    return ZT_IsFolderWritable(folder);
+    return passes(folder);
 }
 
 bool ZT_EnsureFileInConfigDirectory(std::string sourceFolder, const std::string& fileName, std::string configFolder,

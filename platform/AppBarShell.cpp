@@ -172,3 +172,16 @@ void AbFloatingFrame::Answered(bool answered, const AbFrame& frame)
     frame_ = frame;
     known_ = true;
 }
+
+AbRect AbFloatRect(long long left, long long top, long long width, long long height, const AbRect& current)
+{
+    constexpr long long kMaxSize = 1LL << 24;
+    constexpr long long kMaxPos = 1LL << 29;
+    if (width <= 0 || height <= 0) {
+        width = current.Width();
+        height = current.Height();
+    }
+    const int w = int(std::clamp(width, 1LL, kMaxSize));
+    const int h = int(std::clamp(height, 1LL, kMaxSize));
+    return AbRect::FromSize(int(std::clamp(left, -kMaxPos, kMaxPos)), int(std::clamp(top, -kMaxPos, kMaxPos)), w, h);
+}

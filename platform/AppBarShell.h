@@ -8,7 +8,9 @@
 // the desktop sends a registered bar. AppBarForm is the window side: the bar's outer
 // rectangle and the few window-manager requests the bar makes of its own window.
 //
-// Rectangles are AbRect: right and bottom exclusive, in physical pixels, outer frame.
+// Rectangles are AbRect: right and bottom exclusive, outer frame, in Qt's device-independent
+// pixels like every other position and size of the program. Physical pixels are the X
+// server's business: a desktop converts at its boundary (AppBarScale.h).
 
 #include <QPoint>
 #include <QRect>
@@ -40,7 +42,7 @@ struct AbRect {
     static constexpr AbRect FromSize(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 };
 
-// The widths of a window's frame on each side, in physical pixels.
+// The widths of a window's frame on each side.
 struct AbFrame {
     int left = 0;
     int top = 0;
@@ -206,6 +208,12 @@ private:
     PostHandler postHandler_;
     TimerHandler timerHandler_;
 };
+
+// A floating rectangle given from outside (a settings file, the end of a drag), as a window
+// takes it. One without area (a width or height of 0 or less) keeps the size of the current
+// one (at least 1 x 1) at its own position. Sizes are held to 2^24 and the position to
+// +-2^29, so that no side nor any sum of two leaves the int range.
+AbRect AbFloatRect(long long left, long long top, long long width, long long height, const AbRect& current);
 
 // ---- pure rules shared by the desktops ------------------------------------------------------
 // Space another bar reserves: its edge and the rectangle it covers.

@@ -7,10 +7,17 @@
 #include <algorithm>
 #include <chrono>
 
-AppBarSimShell::AppBarSimShell(std::vector<AbRect> monitors) : monitors_(std::move(monitors))
+AppBarSimShell::AppBarSimShell(std::vector<AbRect> monitors, double ratio)
+    : monitors_(std::move(monitors)), ratio_(ratio)
 {
     if (monitors_.empty())
         monitors_.push_back({0, 0, 1024, 768});
+}
+
+void AppBarSimShell::SetRatio(double ratio)
+{
+    ratio_ = ratio;
+    Notify(AppBarNotice::PosChanged, true);
 }
 
 bool AppBarSimShell::Register(NoticeHandler handler)
@@ -46,24 +53,26 @@ AbRect AppBarSimShell::QueryPos(int edge, const AbRect& proposed)
 {
     if (!registered_)
         return proposed;
-    return AbClipByReserved(proposed, Reserved(true, false));
+    const AbScale scale = Scale();
+    return scale.FromPhysical(AbClipByReserved(scale.ToPhysical(proposed), Reserved(true, false)));
 }
 
 bool AppBarSimShell::SetPos(int edge, const AbRect& rect)
 {
     ++setPosCount_;
-    if (!registered_ || edge < 0 || edge > 3 || rect.IsEmpty()) {
+    const AbRect physical = Scale().ToPhysical(rect);
+    if (!registered_ || edge < 0 || edge > 3 || physical.IsEmpty()) {
         Release();
         return false;
     }
     // A side shared with another monitor cannot be reserved.
-    const int best = AbMonitorOfRect(monitors_, rect);
+    const int best = AbMonitorOfRect(monitors_, physical);
     if (!AbEdgeIsOuter(monitors_, best, edge)) {
         Release();
         return false;
     }
     ourEdge_ = edge;
-    ourRect_ = rect;
+    ourRect_ = physical;
     return true;
 }
 
@@ -94,9 +103,10 @@ AbRect AppBarSimShell::WorkArea(int monitor)
 
 std::vector<AppBarMonitor> AppBarSimShell::Monitors()
 {
+    const AbScale scale = Scale();
     std::vector<AppBarMonitor> out;
     for (size_t i = 0; i < monitors_.size(); ++i)
-        out.push_back({monitors_[i], WorkArea(int(i))});
+        out.push_back({scale.Screens()[i].dip, scale.FromPhysical(WorkArea(int(i)))});
     return out;
 }
 

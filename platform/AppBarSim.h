@@ -2,7 +2,14 @@
 // A simulated desktop for the docking logic: monitors, other bars registered before or
 // after ours, a pointer, keys, a fake millisecond clock and a window whose posted messages
 // wait in a queue until pump(). Nothing here touches a real display.
+//
+// Like an X server it speaks physical pixels, at a device pixel ratio the test sets: the
+// monitors, other bars, our reservation, the work areas, the pointer and the window
+// manager's frame. The bar sees device-independent pixels, converted at this boundary as
+// the X11 desktop converts them (AppBarScale.h). The form is the Qt side: its rectangle is
+// in device-independent pixels.
 
+#include "AppBarScale.h"
 #include "AppBarShell.h"
 
 #include <cstdint>
@@ -11,7 +18,7 @@
 
 class AppBarSimShell : public AppBarShell {
 public:
-    explicit AppBarSimShell(std::vector<AbRect> monitors = {AbRect{0, 0, 1024, 768}});
+    explicit AppBarSimShell(std::vector<AbRect> monitors = {AbRect{0, 0, 1024, 768}}, double ratio = 1.0);
 
     // ---- AppBarShell ----
     bool Register(NoticeHandler handler) override;
@@ -22,7 +29,7 @@ public:
     bool IsAutoHideBar(int edge) override { return autoHideEdge_ == edge; }
     bool SetAutoHideBar(int edge, bool on) override;
     std::vector<AppBarMonitor> Monitors() override;
-    QPoint CursorPos() override { return cursor_; }
+    QPoint CursorPos() override { return Scale().FromPhysical(cursor_); }
     bool CtrlDown() override { return ctrl_; }
     bool PrimaryButtonDown() override { return button_; }
     std::uint64_t ForegroundWindow() override { return foreground_; }
@@ -30,7 +37,9 @@ public:
     AppBarMetrics Metrics() override { return metrics_; }
     bool DragFullWindows() override { return dragFullWindows_; }
 
-    // ---- what tests set ----
+    // ---- what tests set (physical pixels) ----
+    // Physical pixels per device-independent one, on every monitor.
+    void SetRatio(double ratio);
     // Another bar reserving rect at edge; returns its id. Bars added before ours registered
     // come ahead of it, later ones behind.
     int AddBar(int edge, const AbRect& rect);
@@ -47,13 +56,14 @@ public:
     void SetDragFullWindows(bool on) { dragFullWindows_ = on; }
     void SetMetrics(const AppBarMetrics& m) { metrics_ = m; }
 
-    // ---- what tests read ----
+    // ---- what tests read (physical pixels) ----
     bool Registered() const { return registered_; }
     // Our reservation: edge -1 when none.
     int ReservedEdge() const { return ourEdge_; }
     AbRect ReservedRect() const { return ourRect_; }
     int SetPosCount() const { return setPosCount_; }
     AbRect WorkArea(int monitor);
+    AbScale Scale() const { return AbScale::Uniform(monitors_, ratio_); }
 
 private:
     struct Bar {
@@ -66,6 +76,7 @@ private:
     std::vector<AbReserved> Reserved(bool earlierOnly, bool includeOurs) const;
 
     std::vector<AbRect> monitors_;
+    double ratio_ = 1.0;
     std::vector<Bar> bars_;
     NoticeHandler handler_;
     bool registered_ = false;
@@ -90,7 +101,7 @@ public:
     std::uint64_t WindowId() override { return id_; }
     AbRect OuterRect() override { return rect_; }
     void MoveTo(const AbRect& rect) override;
-    AbFrame FloatingFrame() override { return floatingFrame_; }
+    AbFrame FloatingFrame() override { return shell_.Scale().FromPhysical(floatingFrame_, rect_); }
     void Repaint() override { ++repaints_; }
     bool IsVisible() override { return visible_; }
     bool IsActive() override { return active_; }
@@ -124,7 +135,8 @@ public:
     // Overrides whether the pointer counts as over the form (else: inside its rectangle).
     void SetCursorOver(int over) { cursorOver_ = over; }
     void SetRect(const AbRect& r) { rect_ = r; }
-    // The frame the form knows ahead for its floating window.
+    // The frame the form knows ahead for its floating window (physical pixels, as the window
+    // manager reports it).
     void SetFloatingFrame(const AbFrame& frame) { floatingFrame_ = frame; }
     bool Docked() const { return docked_; }
     bool Decorated() const { return decorated_; }

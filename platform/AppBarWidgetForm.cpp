@@ -1,5 +1,7 @@
 #include "AppBarWidgetForm.h"
 
+#include "Ztutils_win_gui.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QThread>
@@ -14,11 +16,6 @@ AppBarWidgetForm::AppBarWidgetForm(QWidget* widget) : widget_(widget)
 
 AppBarWidgetForm::~AppBarWidgetForm() = default;
 
-qreal AppBarWidgetForm::Ratio() const
-{
-    return widget_ ? widget_->devicePixelRatioF() : 1.0;
-}
-
 std::uint64_t AppBarWidgetForm::WindowId()
 {
     if (!widget_)
@@ -30,27 +27,19 @@ std::uint64_t AppBarWidgetForm::WindowId()
 
 AbRect AppBarWidgetForm::OuterRect()
 {
-    if (!widget_)
-        return {};
-    const QRect r = widget_->frameGeometry();
-    const qreal k = Ratio();
-    return AbRect::FromSize(qRound(r.x() * k), qRound(r.y() * k), qRound(r.width() * k), qRound(r.height() * k));
+    return widget_ ? AbRect::FromQRect(widget_->frameGeometry()) : AbRect{};
 }
 
 void AppBarWidgetForm::MoveTo(const AbRect& rect)
 {
     if (!widget_ || rect.IsEmpty())
         return;
-    const qreal k = Ratio();
     const QRect frame = widget_->frameGeometry();
     const QRect client = widget_->geometry();
     // The frame the window manager adds stays around the new client rectangle.
-    const int l = client.left() - frame.left();
-    const int t = client.top() - frame.top();
-    const int r = frame.right() - client.right();
-    const int b = frame.bottom() - client.bottom();
-    const QRect outer(qRound(rect.left / k), qRound(rect.top / k), qRound(rect.Width() / k), qRound(rect.Height() / k));
-    widget_->setGeometry(outer.adjusted(l, t, -r, -b));
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    Ztb_SetFormGeometry(widget_, rect.ToQRect().marginsRemoved(margins));
 }
 
 void AppBarWidgetForm::Repaint()

@@ -42,8 +42,6 @@ public:
     bool Docked() const { return docked_; }
 
 protected:
-    // Physical pixels per Qt pixel.
-    qreal Ratio() const;
     QPointer<QWidget> widget_;
     bool docked_ = false;
     int alpha_ = 255;

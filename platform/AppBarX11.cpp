@@ -27,6 +27,35 @@ std::uint32_t Id(AppBarForm& form)
     return static_cast<std::uint32_t>(form.WindowId());
 }
 
+// The screens in both units. Qt keeps a screen's physical top-left corner and divides its
+// size by the ratio; the size taken back may overshoot the root by the rounding.
+AbScale X11Scale()
+{
+    const QSize root = ZtX11RootSize();
+    std::vector<AbScreenScale> screens;
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        const qreal k = s->devicePixelRatio();
+        AbRect physical = AbRect::FromSize(g.x(), g.y(), qRound(g.width() * k), qRound(g.height() * k));
+        if (root.isValid()) {
+            physical.right = std::max(std::min(physical.right, root.width()), physical.left);
+            physical.bottom = std::max(std::min(physical.bottom, root.height()), physical.top);
+        }
+        screens.push_back({physical, AbRect::FromQRect(g), k});
+    }
+    if (screens.empty())
+        screens.push_back({{0, 0, 1024, 768}, {0, 0, 1024, 768}, 1.0});
+    return AbScale(std::move(screens));
+}
+
+std::vector<AbRect> PhysicalMonitors(const AbScale& scale)
+{
+    std::vector<AbRect> out;
+    for (const AbScreenScale& s : scale.Screens())
+        out.push_back(s.physical);
+    return out;
+}
+
 }  // namespace
 
 // ---- form ------------------------------------------------------------------------------------
@@ -74,7 +103,8 @@ AbFrame AppBarX11Form::FloatingFrame()
     }
     if (frame_.ShouldAsk() && !docked_)
         AskFloatingFrame();
-    return frame_.Frame();
+    // The window manager frames in physical pixels.
+    return X11Scale().FromPhysical(frame_.Frame(), AbRect::FromQRect(widget_->geometry()));
 }
 
 void AppBarX11Form::AskFloatingFrame()
@@ -92,9 +122,7 @@ AbRect AppBarX11Form::OuterRect()
         return AppBarWidgetForm::OuterRect();
     // Qt's own record of the client rectangle follows our requests at once (the server's may
     // lag behind while the window manager re-maps the window); a docked window has no frame.
-    const QRect c = widget_->geometry();
-    const qreal k = Ratio();
-    AbRect r = AbRect::FromSize(qRound(c.x() * k), qRound(c.y() * k), qRound(c.width() * k), qRound(c.height() * k));
+    AbRect r = AbRect::FromQRect(widget_->geometry());
     if (!docked_) {
         const AbFrame f = FloatingFrame();
         r = {r.left - f.left, r.top - f.top, r.right + f.right, r.bottom + f.bottom};
@@ -111,11 +139,9 @@ void AppBarX11Form::MoveTo(const AbRect& rect)
         return;
     }
     const AbFrame f = docked_ ? AbFrame{} : FloatingFrame();
-    const qreal k = Ratio();
-    const QRect client(qRound((rect.left + f.left) / k), qRound((rect.top + f.top) / k),
-                       qRound(std::max(rect.Width() - f.left - f.right, 1) / k),
-                       qRound(std::max(rect.Height() - f.top - f.bottom, 1) / k));
-    widget_->setGeometry(client);
+    Ztb_SetFormGeometry(widget_,
+                        QRect(rect.left + f.left, rect.top + f.top, std::max(rect.Width() - f.left - f.right, 1),
+                              std::max(rect.Height() - f.top - f.bottom, 1)));
     ZtX11Flush();
 }
 
@@ -257,7 +283,7 @@ bool AppBarX11Shell::Register(NoticeHandler handler)
     connect(qGuiApp, &QGuiApplication::screenAdded, this, screensChanged);
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, screensChanged);
     lastOthers_ = OthersReserved(false);
-    lastMonitors_ = MonitorBounds();
+    lastScreens_ = X11Scale().Screens();
     return true;
 }
 
@@ -280,20 +306,6 @@ void AppBarX11Shell::WatchClients()
     ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_CLIENT_LIST"), ZtX11Atom("WINDOW"), clients);
     for (std::uint32_t c : clients)
         watch_->Watch(c);
-}
-
-std::vector<AbRect> AppBarX11Shell::MonitorBounds()
-{
-    std::vector<AbRect> out;
-    for (QScreen* s : QGuiApplication::screens()) {
-        const QRect g = s->geometry();
-        const qreal k = s->devicePixelRatio();
-        out.push_back(
-            AbRect::FromSize(qRound(g.x() * k), qRound(g.y() * k), qRound(g.width() * k), qRound(g.height() * k)));
-    }
-    if (out.empty())
-        out.push_back({0, 0, 1024, 768});
-    return out;
 }
 
 std::vector<AbReserved> AppBarX11Shell::OthersReserved(bool earlierOnly)
@@ -340,27 +352,31 @@ std::vector<AbReserved> AppBarX11Shell::ReadOthersReserved(bool earlierOnly)
 
 AbRect AppBarX11Shell::QueryPos(int, const AbRect& proposed)
 {
-    return AbClipByReserved(proposed, OthersReserved(true));
+    // Others' struts are the X server's, in physical pixels.
+    const AbScale scale = X11Scale();
+    return scale.FromPhysical(AbClipByReserved(scale.ToPhysical(proposed), OthersReserved(true)));
 }
 
 bool AppBarX11Shell::SetPos(int edge, const AbRect& rect)
 {
-    const std::vector<AbRect> monitors = MonitorBounds();
-    if (!registered_ || !ZtX11Available() || rect.IsEmpty() ||
-        !AbEdgeIsOuter(monitors, AbMonitorOfRect(monitors, rect), edge)) {
+    const AbScale scale = X11Scale();
+    const std::vector<AbRect> monitors = PhysicalMonitors(scale);
+    const AbRect physical = scale.ToPhysical(rect);
+    if (!registered_ || !ZtX11Available() || physical.IsEmpty() ||
+        !AbEdgeIsOuter(monitors, AbMonitorOfRect(monitors, physical), edge)) {
         // A side between two monitors cannot be reserved with a strut from the root's edges.
         Release();
         return false;
     }
     const QSize root = ZtX11RootSize();
-    const std::vector<std::uint32_t> strut = AbStrutPartial(edge, rect, root.width(), root.height());
+    const std::vector<std::uint32_t> strut = AbStrutPartial(edge, physical, root.width(), root.height());
     const std::uint32_t id = Id(form_);
     const std::uint32_t cardinal = ZtX11Atom("CARDINAL");
     ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT_PARTIAL"), cardinal, strut);
     ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT"), cardinal, {strut[0], strut[1], strut[2], strut[3]});
     ZtX11Flush();
     ourEdge_ = edge;
-    ourRect_ = rect;
+    ourRect_ = physical;
     return true;
 }
 
@@ -390,9 +406,10 @@ std::vector<AppBarMonitor> AppBarX11Shell::Monitors()
     std::vector<AbReserved> reserved = OthersReserved(false);
     if (ourEdge_ >= 0)
         reserved.push_back({ourEdge_, ourRect_});
+    const AbScale scale = X11Scale();
     std::vector<AppBarMonitor> out;
-    for (const AbRect& b : MonitorBounds())
-        out.push_back({b, AbClipByReserved(b, reserved)});
+    for (const AbScreenScale& s : scale.Screens())
+        out.push_back({s.dip, scale.FromPhysical(AbClipByReserved(s.physical, reserved))});
     return out;
 }
 
@@ -401,7 +418,7 @@ QPoint AppBarX11Shell::CursorPos()
     QPoint p;
     unsigned mask = 0;
     if (ZtX11QueryPointer(p, mask))
-        return p;
+        return X11Scale().FromPhysical(p);
     return QCursor::pos();
 }
 
@@ -459,7 +476,7 @@ void AppBarX11Shell::Recheck()
     WatchClients();
     cacheValid_ = false;
     std::vector<AbReserved> others = OthersReserved(false);
-    std::vector<AbRect> monitors = MonitorBounds();
+    std::vector<AbScreenScale> screens = X11Scale().Screens();
     const auto same = [](const std::vector<AbReserved>& a, const std::vector<AbReserved>& b) {
         if (a.size() != b.size())
             return false;
@@ -468,9 +485,9 @@ void AppBarX11Shell::Recheck()
                 return false;
         return true;
     };
-    const bool changed = !same(others, lastOthers_) || monitors != lastMonitors_;
+    const bool changed = !same(others, lastOthers_) || screens != lastScreens_;
     lastOthers_ = std::move(others);
-    lastMonitors_ = std::move(monitors);
+    lastScreens_ = std::move(screens);
     // Full screen: the same foreground query and decision as the full-screen test.
     ZtForegroundWindowInfo info;
     const bool fullScreen = ZtX11ForegroundWindow(info) && ZtIsFullScreenDecision(info);

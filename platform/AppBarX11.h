@@ -3,8 +3,11 @@
 // without decorations while docked; space is reserved with _NET_WM_STRUT_PARTIAL (and
 // _NET_WM_STRUT) and released by deleting both; the room left by others is the monitor less
 // the struts of clients mapped before ours (never _NET_WORKAREA, which holds our own strut).
-// Every X request goes through the program's one X11 home.
+// Every X request goes through the program's one X11 home. Struts, the work area, frame
+// extents and the pointer are the X server's physical pixels; they are converted here, and
+// only here, to and from the device-independent pixels of the bar (AppBarScale.h).
 
+#include "AppBarScale.h"
 #include "AppBarWidgetForm.h"
 
 #include <QObject>
@@ -75,16 +78,17 @@ public:
     bool DragFullWindows() override { return dragFullWindows_; }
     void SetDragFullWindows(bool on) { dragFullWindows_ = on; }
 
-    // The space others reserve: all clients but ours, or only those mapped before ours.
+    // The space others reserve: all clients but ours, or only those mapped before ours; in
+    // physical pixels, as their struts hold it.
     std::vector<AbReserved> OthersReserved(bool earlierOnly);
     // Checks at once whether others' space, the screens or the full-screen state changed.
     void Recheck();
 
 private:
     void ScheduleRecheck();
+    // In physical pixels, as the struts hold them.
     std::vector<AbReserved> ReadOthersReserved(bool earlierOnly);
     void WatchClients();
-    std::vector<AbRect> MonitorBounds();
 
     AppBarForm& form_;
     NoticeHandler handler_;
@@ -93,7 +97,7 @@ private:
     bool recheckPending_ = false;
     int autoHideEdge_ = -1;
     int ourEdge_ = -1;
-    AbRect ourRect_;
+    AbRect ourRect_;  // physical pixels
     bool dragFullWindows_ = true;
     bool fullScreen_ = false;
     std::vector<AbReserved> lastOthers_;
@@ -101,5 +105,5 @@ private:
     bool cacheValid_ = false;
     std::vector<AbReserved> cacheAll_;
     std::vector<AbReserved> cacheEarlier_;
-    std::vector<AbRect> lastMonitors_;
+    std::vector<AbScreenScale> lastScreens_;
 };

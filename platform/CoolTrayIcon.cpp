@@ -1,13 +1,23 @@
 #include "CoolTrayIcon.h"
 
+#include <QImageReader>
 #include <QMenu>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 
 #include <climits>
 
 QIcon ZtKestruneIcon()
 {
-    return QIcon(QStringLiteral(":/kestrune/kestrune.png"));
+    // Decoded once for the tray and every window (256 x 256, a quarter of a megabyte each
+    // time), and read as PNG outright: left to guess the format, the image reader would
+    // first load every image-format plugin to ask it. Kept for the whole run.
+    static const QIcon* const icon = [] {
+        QImageReader reader(QStringLiteral(":/kestrune/kestrune.png"), "png");
+        reader.setAutoDetectImageFormat(false);
+        return new QIcon(QPixmap::fromImage(reader.read()));
+    }();
+    return *icon;
 }
 
 int ZtBalloonTimeoutMs(int timeoutSeconds)

@@ -63,6 +63,20 @@ double Luminance(const QColor& color)
 
 }  // namespace
 
+namespace {
+
+constexpr int kCentredTextFlags = Qt::AlignCenter | Qt::TextSingleLine;
+
+}  // namespace
+
+QRect KCentredTextBounds(const QFontMetrics& metrics, const QRect& rect, const QString& text)
+{
+    if (text.isEmpty() || rect.width() <= 0)
+        return QRect();
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+    return metrics.boundingRect(rect, kCentredTextFlags, shown).adjusted(-2, -2, 2, 2);
+}
+
 void KPaintCentredText(QPainter& painter, const QRect& rect, const QString& text, const QColor& color,
                        const QRectF& filled, const QColor& fillColor)
 {
@@ -70,7 +84,7 @@ void KPaintCentredText(QPainter& painter, const QRect& rect, const QString& text
         return;
     const QFontMetrics metrics = painter.fontMetrics();
     const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
-    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    const int flags = kCentredTextFlags;
     const double fillLuminance = Luminance(fillColor);
     if (filled.isEmpty() || !fillColor.isValid() || std::abs(Luminance(color) - fillLuminance) >= 0.4) {
         painter.setPen(color);

@@ -28,6 +28,9 @@ void KStrokeRounded(QPainter& painter, const QRectF& rect, qreal radius, const Q
 // own colour would not stand out from the fill.
 void KPaintCentredText(QPainter& painter, const QRect& rect, const QString& text, const QColor& color,
                        const QRectF& filled = QRectF(), const QColor& fillColor = QColor());
+// Where KPaintCentredText paints `text` in `rect` with these metrics, with a margin for the
+// antialiased edges of the glyphs; empty when it paints nothing.
+QRect KCentredTextBounds(const QFontMetrics& metrics, const QRect& rect, const QString& text);
 // The colour halfway between two colours.
 QColor KMixColors(const QColor& a, const QColor& b);
 // A comfortable size for a gauge showing text in this font.

@@ -74,19 +74,19 @@ TAdvSmoothProgressBarAppearance::TAdvSmoothProgressBarAppearance(QObject* parent
 void TAdvSmoothProgressBarAppearance::SetValueFormat(const QString& format)
 {
     if (KChangeValue(valueFormat_, format))
-        Q_EMIT Changed();
+        Q_EMIT TextChanged();
 }
 
 void TAdvSmoothProgressBarAppearance::SetValueVisible(bool on)
 {
     if (KChangeValue(valueVisible_, on))
-        Q_EMIT Changed();
+        Q_EMIT TextChanged();
 }
 
 void TAdvSmoothProgressBarAppearance::SetValueType(TValueType type)
 {
     if (KChangeValue(valueType_, type))
-        Q_EMIT Changed();
+        Q_EMIT TextChanged();
 }
 
 void TAdvSmoothProgressBarAppearance::SetOverlays(bool on)
@@ -100,6 +100,11 @@ TAdvSmoothProgressBar::TAdvSmoothProgressBar(QWidget* parent)
 {
     SetColor(clNone);
     connect(appearance_, &TAdvSmoothProgressBarAppearance::Changed, this, [this] { ApplyFont(); });
+    connect(appearance_, &TAdvSmoothProgressBarAppearance::TextChanged, this, [this] {
+        const QRect bounds = TextBounds();
+        update(textBounds_.united(bounds));
+        textBounds_ = bounds;
+    });
     ApplyFont();
     resize(150, 18);
 }
@@ -127,6 +132,11 @@ QString TAdvSmoothProgressBar::DisplayText() const
 {
     return KSmoothProgressText(minimum_, maximum_, position_, appearance_->ValueFormat(), appearance_->ValueVisible(),
                                appearance_->ValueType());
+}
+
+QRect TAdvSmoothProgressBar::TextBounds() const
+{
+    return KCentredTextBounds(fontMetrics(), TextArea(), DisplayText());
 }
 
 QSize TAdvSmoothProgressBar::sizeHint() const
@@ -176,6 +186,7 @@ void TAdvSmoothProgressBar::paintEvent(QPaintEvent*)
     KStrokeRounded(painter, outer, background.Rounding(), KColorToQColor(background.BorderColor()), inset);
 
     painter.setFont(font());
-    KPaintCentredText(painter, rect().adjusted(4, 0, -4, 0), DisplayText(), appearance_->Font()->PaintColor(), filled,
+    KPaintCentredText(painter, TextArea(), DisplayText(), appearance_->Font()->PaintColor(), filled,
                       AverageColor(progress));
+    textBounds_ = TextBounds();
 }

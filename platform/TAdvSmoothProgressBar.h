@@ -93,6 +93,8 @@ public:
 
 Q_SIGNALS:
     void Changed();
+    // Only the text changed (ValueFormat, ValueVisible, ValueType).
+    void TextChanged();
 
 private:
     QString valueFormat_ = QString::fromLatin1("%.0f%%");
@@ -136,9 +138,15 @@ protected:
 
 private:
     void Assign(double& field, double value);
+    // Where the text is painted now.
+    QRect TextBounds() const;
+    QRect TextArea() const { return rect().adjusted(4, 0, -4, 0); }
 
     double minimum_ = 0.0;
     double maximum_ = 100.0;
     double position_ = 0.0;
     TAdvSmoothProgressBarAppearance* appearance_;
+    // Where the text was last painted or asked to be: a new text repaints there and where
+    // it goes, not the whole gauge (a time-left text changes every second).
+    QRect textBounds_;
 };

@@ -1,7 +1,5 @@
 #include "TOptionControls.h"
 
-#include <QRegularExpressionValidator>
-
 #include <limits>
 
 void TComboBox::SetItemIndex(int index)
@@ -18,9 +16,19 @@ void TComboBox::SetText(const QString& text)
     setCurrentIndex(findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
+QValidator::State TDigitsValidator::validate(QString& input, int&) const
+{
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        const QChar c = input.at(i);
+        if ((c < QLatin1Char('0') || c > QLatin1Char('9')) && !(signed_ && i == 0 && c == QLatin1Char('-')))
+            return Invalid;
+    }
+    return Acceptable;
+}
+
 TacNumberEdit::TacNumberEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    setValidator(new TDigitsValidator(false, this));
     setText(QStringLiteral("0"));
     connect(this, &QLineEdit::textChanged, this, &TacNumberEdit::TextEdited);
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QString>
+#include <QValidator>
 
 // A check box; Caption is its text.
 class TCheckBox : public QCheckBox {
@@ -50,6 +51,19 @@ public:
     explicit TacEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
     QString Text() const { return text(); }
     void SetText(const QString& value) { setText(value); }
+};
+
+// The number edits' filter: digits only, after one leading minus when `signedNumber`. A
+// text either passes or is refused: every start of an acceptable text is acceptable.
+// (Plain code: a regular-expression validator would load the regular-expression engine
+// into every run for the hidden dialogs' edits.)
+class TDigitsValidator : public QValidator {
+public:
+    TDigitsValidator(bool signedNumber, QObject* parent) : QValidator(parent), signed_(signedNumber) {}
+    State validate(QString& input, int& pos) const override;
+
+private:
+    bool signed_;
 };
 
 // An edit for an unsigned 32-bit whole number with no upper limit of its own: only

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include <cmath>
+
 TacAppHookQt::TacAppHookQt(QWidget* form, TacCustomAppHookComponent& hook)
     : QObject(form), form_(form), hook_(hook), loop_(hook)
 {
@@ -16,10 +18,11 @@ TacAppHookQt::~TacAppHookQt()
         form_->removeEventFilter(this);
 }
 
-QPoint TacAppHookQt::Physical(QPointF global) const
+QPoint TacAppHookQt::PixelAt(QPointF global)
 {
-    const qreal k = form_ ? form_->devicePixelRatioF() : 1.0;
-    return QPoint(qRound(global.x() * k), qRound(global.y() * k));
+    // The pixel that holds the point: at a fractional ratio a pointer position falls between
+    // whole device-independent pixels.
+    return QPoint(int(std::floor(global.x())), int(std::floor(global.y())));
 }
 
 void TacAppHookQt::BeginMove(QPoint global)
@@ -65,7 +68,7 @@ bool TacAppHookQt::eventFilter(QObject* watched, QEvent* event)
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton)
             return false;
-        const QPoint p = Physical(e->globalPosition());
+        const QPoint p = PixelAt(e->globalPosition());
         TacMessage hit;
         hit.Msg = acmsg::NCHITTEST;
         hit.Pos = p;
@@ -80,7 +83,7 @@ bool TacAppHookQt::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseMove: {
         auto* e = static_cast<QMouseEvent*>(event);
-        const QPoint p = Physical(e->globalPosition());
+        const QPoint p = PixelAt(e->globalPosition());
         if (pendingCode_ != 0 && (e->buttons() & Qt::LeftButton)) {
             loop_.Begin(pendingPos_, pendingCode_);
             pendingCode_ = 0;
@@ -121,7 +124,7 @@ bool TacAppHookQt::eventFilter(QObject* watched, QEvent* event)
         form_->releaseMouse();
         TacMessage m;
         m.Msg = acmsg::NCLBUTTONDBLCLK;
-        m.Pos = Physical(e->globalPosition());
+        m.Pos = PixelAt(e->globalPosition());
         hook_.Dispatch(m);
         return m.Handled;
     }

@@ -28,7 +28,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPoint Physical(QPointF global) const;
+    static QPoint PixelAt(QPointF global);
     void UpdateCursorShape(int hit);
 
     QPointer<QWidget> form_;

@@ -1,11 +1,8 @@
 #include "acWavPlayer.h"
 
+#include "Ztutils_module.h"
+
 #include <QApplication>
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QString>
-#include <QUrl>
 
 #include <cstdint>
 #include <cstring>
@@ -42,47 +39,41 @@ bool IsRegularFile(const std::string& path)
     return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
 }
 
-class TQtSoundOutput : public TSoundOutput {
+// The real output lives in the sound module, loaded on the first sound to load. Without
+// the module (or its libraries) the program is as it is without an audio device: a wave
+// plays silently, and the beep still sounds.
+class TModuleSoundOutput : public TSoundOutput {
 public:
     void Load(const std::string& path) override
     {
-        if (!effect_) {
-            effect_ = std::make_unique<QSoundEffect>();
-            QObject::connect(effect_.get(), &QSoundEffect::statusChanged, effect_.get(), [this] {
-                // Data the decoder refuses after all: beep in place of the sound.
-                if (effect_->status() == QSoundEffect::Error && playWanted_) {
-                    playWanted_ = false;
-                    Beep();
-                }
-                if (effect_->status() == QSoundEffect::Ready)
-                    playWanted_ = false;
-            });
+        if (!real_ && !tried_) {
+            tried_ = true;
+            using Make = TSoundOutput* (*)();
+            if (auto make = reinterpret_cast<Make>(ZtModuleSymbol("kestrune_sound", "KestruneMakeSoundOutput")))
+                real_.reset(make());
         }
-        effect_->setSource(QUrl::fromLocalFile(QString::fromUtf8(path.c_str())));
+        if (real_)
+            real_->Load(path);
     }
 
     void Play() override
     {
-        // No audio device: silent, and no error to show.
-        if (!effect_ || QMediaDevices::audioOutputs().isEmpty())
-            return;
-        effect_->stop();
-        playWanted_ = effect_->status() != QSoundEffect::Ready;
-        effect_->play();
+        if (real_)
+            real_->Play();
     }
 
     void Beep() override { QApplication::beep(); }
 
 private:
-    std::unique_ptr<QSoundEffect> effect_;
-    bool playWanted_ = false;
+    std::unique_ptr<TSoundOutput> real_;
+    bool tried_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<TSoundOutput> ZtMakeSystemSoundOutput()
 {
-    return std::make_unique<TQtSoundOutput>();
+    return std::make_unique<TModuleSoundOutput>();
 }
 
 bool ZtIsPlayableWave(const QByteArray& bytes)

@@ -21,8 +21,9 @@ public:
     virtual void Beep() = 0;
 };
 
-// The real output: Qt Multimedia (created on the first load, so a program that never
-// plays a sound never starts the audio back end) and the display's bell.
+// The real output: Qt Multimedia in the sound module (Ztutils_module.h), loaded on the
+// first load, so a program that never plays a sound never loads the audio back end; and
+// the display's bell. Without the module, waves play silently, as with no audio device.
 std::unique_ptr<TSoundOutput> ZtMakeSystemSoundOutput();
 
 // True for a RIFF WAVE whose format is PCM with 8 or 16 bits per sample, at least one

@@ -2,7 +2,9 @@
 # Runs every benchmark program in build/bench (or the folder given) and, for the
 # benchmarks that have a goal, prints their ratio to the baseline measured in the same
 # run. Build them first: cmake --build build. Extra arguments after the folder go to
-# every program (for example --benchmark_min_time=2). Exits 1 when a goal is missed.
+# every program (for example --benchmark_min_time=2). Exits 1 when a goal is missed. Programs
+# that measure against a floor of their own (Kestrune_idle_bench) print their ratios and
+# goals themselves.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build/bench}"
@@ -19,11 +21,13 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 shopt -s nullglob
 ran=0
+status=0
 for prog in "$dir"/*_bench; do
   [ -f "$prog" ] && [ -x "$prog" ] || continue
   name=$(basename "$prog")
   echo "== $name"
-  "$prog" --benchmark_out="$out/$name.csv" --benchmark_out_format=csv "$@"
+  # A program that checks its own goals (Kestrune_idle_bench) says which it missed.
+  "$prog" --benchmark_out="$out/$name.csv" --benchmark_out_format=csv "$@" || { echo "$name: failed or missed a goal"; status=1; }
   ran=$((ran + 1))
 done
 if [ "$ran" -eq 0 ]; then
@@ -31,7 +35,6 @@ if [ "$ran" -eq 0 ]; then
   exit 2
 fi
 
-status=0
 for goal in "${goals[@]}"; do
   read -r prog bench base most growth <<<"$goal"
   csv="$out/$prog.csv"

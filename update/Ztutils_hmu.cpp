@@ -137,9 +137,12 @@ bool ZT_ReadUpdateInfo(const std::string& folder, std::string& webPage, std::str
 std::string ZT_FindUpdateInfoFile(const std::string& folder)
 {
     const QDir dir(Local(folder.empty() ? std::string(".") : folder));
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.hmupdate")}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    // The suffix is compared here: a name filter would compile a regular expression, and
+    // load the regular-expression engine, in every run that checks at start-up.
+    const QStringList names = dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
+        if (!name.endsWith(QStringLiteral(".hmupdate"), Qt::CaseInsensitive))
+            continue;
         const std::string path = Join(folder, QFile::encodeName(name).toStdString());
         struct stat st {};
         // A fifo or device of that name would block the read: regular files only.

@@ -3,6 +3,7 @@
 #include "Ztutils.h"
 #include "Ztutils_hmu_tags.h"
 #include "Ztutils_mini.h"
+#include "Ztutils_module.h"
 #include "Ztutils_win.h"
 
 #include <fcntl.h>
@@ -29,6 +30,13 @@ ZtUpdateTransport*& TransportOverride()
     static ZtUpdateTransport* transport = nullptr;
     return transport;
 }
+
+// Stands in for the libcurl module when it is missing or cannot be loaded: every fetch
+// fails, so a check reports that the version file could not be downloaded.
+class UnavailableTransport : public ZtUpdateTransport {
+public:
+    bool Fetch(const std::string&, int, long, const ZtDownloadLimits&) override { return false; }
+};
 
 // The end of the whole check under way, if any: every fetch of one check shares it.
 struct CheckDeadline {
@@ -135,11 +143,15 @@ ZtDownloadLimits ZtGetDownloadLimits()
     return Limits();
 }
 
-ZtUpdateTransport& ZtCurlUpdateTransport();  // Ztutils_hmu_curl.cpp
-
 ZtUpdateTransport& ZtUpdateTransportInUse()
 {
-    return TransportOverride() ? *TransportOverride() : ZtCurlUpdateTransport();
+    if (TransportOverride())
+        return *TransportOverride();
+    using Entry = ZtUpdateTransport* (*)();
+    if (auto entry = reinterpret_cast<Entry>(ZtModuleSymbol("kestrune_curl", "KestruneCurlTransport")))
+        return *entry();
+    static UnavailableTransport unavailable;
+    return unavailable;
 }
 
 void ZtSetUpdateTransport(ZtUpdateTransport* transport)

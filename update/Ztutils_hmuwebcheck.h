@@ -40,7 +40,8 @@ public:
     // redirect, a short body, and going past timeoutMs are failures.
     virtual bool Fetch(const std::string& address, int fd, long timeoutMs, const ZtDownloadLimits& limits) = 0;
 };
-// The transport in use: libcurl unless replaced.
+// The transport in use: libcurl unless replaced. libcurl is in a module of its own
+// (Ztutils_module.h), loaded on the first use; without it every fetch fails.
 ZtUpdateTransport& ZtUpdateTransportInUse();
 // Replaces the transport (tests); nullptr restores libcurl. Not owned.
 void ZtSetUpdateTransport(ZtUpdateTransport* transport);

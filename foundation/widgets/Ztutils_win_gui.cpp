@@ -129,9 +129,25 @@ void Ztb_KeepFormOnDesktop(QWidget* form)
     const QRect frame = form->frameGeometry();
     const QRect kept = ZtKeepRectOnDesktop(frame, desktop);
     if (kept.size() != frame.size())
-        form->resize(form->size() + (kept.size() - frame.size()));
+        Ztb_ResizeForm(form, form->size() + (kept.size() - frame.size()));
     if (kept.topLeft() != frame.topLeft())
         form->move(kept.topLeft());
+}
+
+void Ztb_SetFormGeometry(QWidget* form, const QRect& rect)
+{
+    if (!form)
+        return;
+    form->setBaseSize(rect.size());
+    form->setGeometry(rect);
+}
+
+void Ztb_ResizeForm(QWidget* form, const QSize& size)
+{
+    if (!form)
+        return;
+    form->setBaseSize(size);
+    form->resize(size);
 }
 
 void ztb_StopAppWindowFromAppearingOnTaskbar()

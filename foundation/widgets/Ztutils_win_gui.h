@@ -44,6 +44,13 @@ bool ZT_IsWindowFullScreen(QWindow* window = nullptr);
 void Ztb_GetDesktopRect(QRect& rect);
 // Pulls the form back onto the desktop after a saved placement was restored.
 void Ztb_KeepFormOnDesktop(QWidget* form);
+// Gives a top-level form exactly this client rectangle, or size. At a fractional device pixel
+// ratio Qt asks the window manager to size the window in steps of whole physical pixels,
+// counted from the form's base size, and the window manager takes the step below the size
+// asked for: the form would come back a pixel smaller. The size itself as the base is always
+// one of the steps.
+void Ztb_SetFormGeometry(QWidget* form, const QRect& rect);
+void Ztb_ResizeForm(QWidget* form, const QSize& size);
 // Keeps the program's existing top-level windows off the task bar, or lets them back on.
 void ztb_StopAppWindowFromAppearingOnTaskbar();
 void ztb_UnStopAppWindowFromAppearingOnTaskbar();

@@ -163,16 +163,28 @@ bool ZtX11ForegroundWindow(ZtForegroundWindowInfo& info)
         info.exists = false;
         return true;
     }
-    // X reports device pixels; Qt's screens are in device-independent ones.
-    QScreen* primary = QGuiApplication::primaryScreen();
-    const qreal ratio = primary ? primary->devicePixelRatio() : 1.0;
-    info.frame = QRect(qRound(origin->dst_x / ratio), qRound(origin->dst_y / ratio), qRound(geometry->width / ratio),
-                       qRound(geometry->height / ratio));
-    QScreen* screen = QGuiApplication::screenAt(info.frame.center());
-    if (!screen)
-        screen = primary;
-    if (screen)
-        info.monitor = screen->geometry();
+    // X reports physical pixels; Qt's screens are in device-independent ones, each keeping its
+    // physical top-left corner and dividing its size by its ratio. The window is converted
+    // from the corner of the screen that holds its centre.
+    const QPoint centre(origin->dst_x + geometry->width / 2, origin->dst_y + geometry->height / 2);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        if (QRect(g.topLeft(), g.size() * s->devicePixelRatio()).contains(centre)) {
+            screen = s;
+            break;
+        }
+    }
+    if (!screen) {
+        info.frame = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+        return true;
+    }
+    const qreal k = screen->devicePixelRatio();
+    const QPoint corner = screen->geometry().topLeft();
+    info.frame = QRect(corner.x() + qRound((origin->dst_x - corner.x()) / k),
+                       corner.y() + qRound((origin->dst_y - corner.y()) / k), qRound(geometry->width / k),
+                       qRound(geometry->height / k));
+    info.monitor = screen->geometry();
     return true;
 }
 

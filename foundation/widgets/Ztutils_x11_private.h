@@ -30,4 +30,11 @@ inline xcb_window_t Root(xcb_connection_t* c)
     return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+// Waits until the server has read every request sent so far. A request flushed just
+// before the connection closes (at exit) may otherwise be dropped unread.
+inline void RoundTrip(xcb_connection_t* c)
+{
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 }  // namespace zt_x11

@@ -132,6 +132,9 @@ TEST(KestruneFullDiskE2E, AFullDataFolderKeepsEveryFileAndTheSettingsSaveSaysSo)
     std::map<std::string, std::string> after = Files(app.DataFolder());
     EXPECT_EQ(after["OperationsLog.txt"].rfind(before.at("OperationsLog.txt"), 0), 0u);
     after["OperationsLog.txt"] = before.at("OperationsLog.txt");
+    // The folder's lock goes with the program.
+    EXPECT_EQ(after.count("Kestrune.lock"), 0u);
+    after["Kestrune.lock"] = before.at("Kestrune.lock");
     EXPECT_EQ(after, before);
     EXPECT_TRUE(WholeSettings(after["Kestrune.ini"]));
 }

@@ -201,7 +201,15 @@ TEST(KestruneOptionsE2E, AManualItemAddedInTheOptionsDialogGetsItsBarAfterAccept
 
     // Accept saved the item file with the new manual item, the old one as the backup. No
     // row was focused when "&Add item" was chosen, so the item went last under the root.
-    const std::string itemsAfter = Read(itemFile);
+    // Accept hides the dialog first and saves after, so the file is waited for.
+    std::string itemsAfter;
+    EXPECT_TRUE(XSession::WaitUntil(
+        [&] {
+            itemsAfter = Read(itemFile);
+            return itemsAfter != itemsBefore;
+        },
+        10s))
+        << "Accept did not save the item file";
     EXPECT_TRUE(WholeItems(itemsAfter));
     const std::string added = ItemElement(itemsAfter, name);
     EXPECT_EQ(itemsAfter.rfind("<Name>"), itemsAfter.find("<Name>" + name + "</Name>")) << itemsAfter;

@@ -48,6 +48,12 @@ TEST(KestruneE2E, FirstRunShowsTheSampleBarsOnTopOffTheTaskBarAndTheExitMessageS
     EXPECT_TRUE(std::filesystem::exists(app.DataFolder() + "Kestrune.ini"));
     EXPECT_TRUE(std::filesystem::exists(app.DataFolder() + "Kestrune.itemxml"));
     EXPECT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    // Sounds and downloads come from modules loaded on first use: a start maps neither
+    // their libraries nor what those bring along.
+    const std::string maps = Read("/proc/" + std::to_string(app.pid) + "/maps");
+    for (const char* library :
+         {"libkestrune_sound", "libQt6Multimedia", "libkestrune_curl", "libcurl", "libQt6Network"})
+        EXPECT_FALSE(Contains(maps, library)) << library;
     EXPECT_TRUE(XSession::WaitUntil([&] { return Contains(app.NetState(), "_NET_WM_STATE_ABOVE"); }, 10s))
         << app.NetState();
     EXPECT_TRUE(Contains(app.NetState(), "_NET_WM_STATE_SKIP_TASKBAR")) << app.NetState();
@@ -94,8 +100,6 @@ TEST(KestruneE2E, FirstRunShowsTheSampleBarsOnTopOffTheTaskBarAndTheExitMessageS
 
 TEST(KestruneE2E, RestartsLeaveTheMainWindowSettingsUnchanged)
 {
-    // Slowed down, an exit can come before the first fit of the height.
-    SKIP_UNDER_SANITIZERS();
     XSession session;
     REQUIRE_SESSION(session);
     Kestrune app{session};
@@ -255,8 +259,9 @@ TEST(KestruneE2E, TheInstalledCopyRunsAndItsDesktopEntryIsValid)
     session.Run({"cmake", "--install", KESTRUNE_BINARY_DIR, "--prefix", prefix}, &status, 60s);
     ASSERT_EQ(status, 0);
     const std::string lib = prefix + "/lib/kestrune/";
-    for (const char* file : {"kestrune", "kestrune-send", "Kestrune_sample.ini", "Kestrune_sample.itemxml",
-                             "Kestrune.html", "Themes/Classic.bartheme", "Sounds/Chime.wav"}) {
+    for (const char* file :
+         {"kestrune", "kestrune-send", "libkestrune_sound.so", "libkestrune_curl.so", "Kestrune_sample.ini",
+          "Kestrune_sample.itemxml", "Kestrune.html", "Themes/Classic.bartheme", "Sounds/Chime.wav"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(std::filesystem::exists(lib + file));
     }
@@ -362,29 +367,6 @@ TEST(KestruneE2E, TheTrayIconsDoubleClickBringsBackAWindowClosedToTheTray)
     session.Screenshot(TestOutputDir() + "kestrune_tray_restore.png");
     EXPECT_EQ(app.Exit(), 0);
 }
-
-namespace {
-
-// x, y, width and height of the first desktop's work area; empty when not published.
-std::vector<long long> WorkArea(XSession& session)
-{
-    std::string text = session.RootProperty("_NET_WORKAREA");
-    const auto eq = text.find('=');
-    text = eq == std::string::npos ? std::string() : text.substr(eq + 1);
-    std::vector<long long> values;
-    std::istringstream in(text);
-    std::string part;
-    while (values.size() < 4 && std::getline(in, part, ',')) {
-        try {
-            values.push_back(std::stoll(part));
-        } catch (const std::exception&) {
-            return {};
-        }
-    }
-    return values.size() == 4 ? values : std::vector<long long>{};
-}
-
-}  // namespace
 
 TEST(KestruneE2E, DockedAtTheTopItReservesItsThicknessAndTheExitGivesItBack)
 {

@@ -5,6 +5,7 @@
 #include "MainFormAppBarDock.h"
 #include "AppBarSim.h"
 #include "MainFormFixture.h"
+#include "SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,32 @@ TEST(MainFormAppBarDock, StartedDockedTheSavedClientRectFloatsWithTheFrameKnownA
     d.SetPlacement(bpFloat);
     sim.form->pump();
     EXPECT_EQ(sim.form->OuterRect(), (AbRect{49, 39, 251, 145}));
+}
+
+TEST(MainFormAppBarDock, ADamagedFloatSizeFollowsTheSettingsFilesRule)
+{
+    // The settings file and the docking component keep the window's size by one rule.
+    const QRect before(100, 100, 300, 60);
+    const struct {
+        const char* name;
+        int left, top, width, height;
+    } rows[] = {
+        {"sound", 10, 20, 200, 80},     {"zero width", 10, 20, 0, 80},  {"zero height", 10, 20, 200, 0},
+        {"both", 10, 20, 0, -50},       {"negative", -30, -40, -1, -1}, {"one pixel", 10, 20, 1, 1},
+        {"far away", 1 << 30, 5, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SimDock sim;
+        ASSERT_EQ(sim.dock->GetFloatRect(), before);
+        const TMainFormSettings values{
+            .FloatHeight = row.height, .FloatLeft = row.left, .FloatTop = row.top, .FloatWidth = row.width};
+        const QRect settings = SettingsFloatRect(values, before);
+        sim.dock->SetFloatRect(QRect(row.left, row.top, row.width, row.height));
+        EXPECT_EQ(sim.dock->GetFloatRect(), settings);
+        EXPECT_GT(settings.width(), 0);
+        EXPECT_GT(settings.height(), 0);
+    }
 }
 
 TEST(MainFormAppBarDock, BarsHiddenBySlidingOnlyWhenDockedAndSlidAway)

@@ -36,6 +36,7 @@ TEST_F(MainFormMessages, MessageTable)
         {"WM_USER 98/99 with close-to-tray", WM_USER, 98, 99, true, 0, true, false, true, false},
         {"WM_USER 98/97 does nothing", WM_USER, 98, 97, true, 0, false, false, false, false},
         {"WM_USER 0/0 does nothing", WM_USER, 0, 0, false, 0, false, false, false, false},
+        {"WM_USER 98/100 leaves a shown window shown", WM_USER, 98, 100, true, 0, false, false, false, false},
         {"WM_QUERYENDSESSION answers 1", WM_QUERYENDSESSION, 0, 0, true, 1, false, false, true, true},
         {"WM_ENDSESSION", WM_ENDSESSION, 0, 0, false, 0, false, false, true, true},
         {"another message", 5, 98, 99, false, 0, false, false, false, false},
@@ -122,6 +123,33 @@ TEST_F(MainFormMessages, WithoutATrayHidingMinimisesSoTheWindowStaysReachable)
     EXPECT_FALSE(main->IsHiddenToTray());
     QCoreApplication::processEvents();
     EXPECT_EQ(main->height(), fitted);
+}
+
+// What a second start on the same data folder sends: the window comes out of the tray, or
+// back from the task bar where there is no tray, as the tray's restore brings it, but not
+// while an exit is under way.
+TEST_F(MainFormMessages, TheShowRequestBringsTheWindowForward)
+{
+    for (const bool withTray : {true, false}) {
+        SCOPED_TRACE(withTray ? "tray" : "no tray");
+        trayAvailable = withTray;
+        Start();
+        main->show();
+        main->HideToTray();
+        ASSERT_TRUE(main->IsHiddenToTray());
+        EXPECT_EQ(main->HandleMessage(WM_USER, kShowRequestWParam, kShowRequestLParam), 0);
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_FALSE(main->isMinimized());
+        EXPECT_FALSE(main->IsHiddenToTray());
+        EXPECT_TRUE(main->TrayHideItem->isEnabled());
+        EXPECT_FALSE(main->TrayRestoreItem->isEnabled());
+
+        main->HideToTray();
+        main->ExitRequested = true;
+        main->HandleMessage(WM_USER, kShowRequestWParam, kShowRequestLParam);
+        EXPECT_TRUE(main->IsHiddenToTray());
+        Destroy();
+    }
 }
 
 TEST_F(MainFormMessages, MenusHaveTheirCaptionsSeparatorsAndHiddenItems)

@@ -152,6 +152,55 @@ TEST_F(MainFormStartup, BadSettingsFilesReadWhatIsValid)
     }
 }
 
+// A float size of 0 or less in the file keeps the size the window had before the file was
+// read (its size at start-up), and that size is saved: never a sliver that comes back at
+// every start. A huge one is cut to the desktop.
+TEST_F(MainFormStartup, ADamagedFloatSizeGivesAUsableWindowAndSavesIt)
+{
+    const struct {
+        const char* name;
+        const char* entries;
+        bool keepsStartSize;
+    } rows[] = {
+        {"zero width", "FloatWidth=0\r\nFloatHeight=140\r\n", true},
+        {"zero width, negative height", "FloatWidth=0\r\nFloatHeight=-50\r\n", true},
+        {"negative width", "FloatWidth=-360\r\nFloatHeight=140\r\n", true},
+        {"most negative", "FloatWidth=-2147483648\r\nFloatHeight=-2147483648\r\n", true},
+        {"huge", "FloatWidth=2147483647\r\nFloatHeight=2147483647\r\n", false},
+    };
+    QRect desktop;
+    Ztb_GetDesktopRect(desktop);
+    const auto mainSection = [&] {
+        const std::string text = ReadFile(SettingsFile());
+        return text.substr(0, text.find("[OptionsForm"));
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ZT_ForceDirectories(DataFolder());
+        ASSERT_TRUE(WriteFile(SettingsFile(), std::string("[MainForm.rsPropSaver]\r\nFloatLeft=40\r\nFloatTop=50\r\n") +
+                                                  row.entries + "Place=4\r\n\r\n"));
+        Create();
+        const int startWidth = main->width();
+        main->StartUp();
+        if (row.keepsStartSize)
+            EXPECT_EQ(main->width(), startWidth);
+        else
+            EXPECT_LE(main->frameGeometry().width(), desktop.width());
+        EXPECT_GE(main->width(), 100);
+        EXPECT_GE(main->height(), 40);
+        EXPECT_TRUE(desktop.intersects(main->geometry()));
+        const int width = main->width();
+        Exit();
+        const std::string saved = mainSection();
+        EXPECT_NE(saved.find("\r\nFloatWidth=" + std::to_string(width) + "\r\n"), std::string::npos) << saved;
+        // The next start finds a sound file and leaves it as it is.
+        Start();
+        EXPECT_EQ(main->width(), width);
+        Exit();
+        EXPECT_EQ(mainSection(), saved);
+    }
+}
+
 // A settings file that is there but cannot be read: one message at start-up, the run
 // goes on, and the exit does not replace it (nor the item file) with defaults.
 TEST_F(MainFormStartup, AnUnreadableSettingsFileIsReportedOnceAndNotReplaced)
@@ -242,7 +291,9 @@ TEST_F(MainFormStartup, AnExitSaveThatCannotBeWrittenSaysWhyAndKeepsEveryFile)
         std::map<std::string, std::string> after;
         for (const std::string& name : FolderNames(DataFolder()))
             after[name] = ReadFile(DataFolder() + name);
-        // The log gains its end line when there is room for it.
+        // The folder's lock goes at the end of the run; the log gains its end line when
+        // there is room for it.
+        before.erase("Kestrune.lock");
         const std::string log = "OperationsLog.txt";
         EXPECT_EQ(after[log].substr(0, before[log].size()), before[log]);
         EXPECT_EQ(after[log].size() == before[log].size(), row.code != 0) << after[log];
@@ -254,6 +305,72 @@ TEST_F(MainFormStartup, AnExitSaveThatCannotBeWrittenSaysWhyAndKeepsEveryFile)
         }
         recorder.messages.clear();
     }
+}
+
+namespace {
+
+// Another copy of the program in this process: its own windows over the given program
+// folder, in the same HOME.
+struct OtherCopy {
+    std::unique_ptr<TMainForm> main;
+    std::unique_ptr<TOptionsForm> options;
+    explicit OtherCopy(const std::string& programFolder)
+    {
+        TMainForm::Services services;
+        services.programFolder = programFolder;
+        services.trayIcon = std::make_unique<TrayIconRecorder>();
+        services.soundOutput = std::make_unique<SoundOutputRecorder>();
+        main = std::make_unique<TMainForm>(std::move(services), nullptr);
+        options = std::make_unique<TOptionsForm>();
+        main->SetOptionsForm(options.get());
+    }
+    ~OtherCopy()
+    {
+        options->BarManager.Clear();
+        options.reset();
+        main.reset();
+    }
+};
+
+}  // namespace
+
+// One copy per data folder: a second copy on the folder stops before writing anything, a
+// copy with a folder of its own (portable, beside its executable) runs alongside, and the
+// end of a copy frees its folder.
+TEST_F(MainFormStartup, ASecondCopyOnTheSameDataFolderWritesNothingAndAPortableCopyRuns)
+{
+    Start();
+    const std::string lock = DataFolder() + "Kestrune.lock";
+    EXPECT_TRUE(ZT_FileExists(lock));
+    const auto before = FolderSnapshot(DataFolder());
+    {
+        OtherCopy second(KESTRUNE_RUNTIME_DIR);
+        EXPECT_FALSE(second.main->StartUp());
+        EXPECT_FALSE(second.main->StartupDone);
+        EXPECT_EQ(second.main->DataFolder, DataFolder());
+    }
+    EXPECT_EQ(FolderSnapshot(DataFolder()), before);
+
+    TempDir portableFolder;
+    for (const char* shipped : {"Kestrune_sample.ini", "Kestrune_sample.itemxml", "Themes"})
+        std::filesystem::copy(std::string(KESTRUNE_RUNTIME_DIR) + shipped, portableFolder.File(shipped),
+                              std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(WriteFile(portableFolder.File("ConfigDir.ini"), "PORTABLE\n"));
+    {
+        OtherCopy portable(portableFolder.Path());
+        EXPECT_TRUE(portable.main->StartUp());
+        EXPECT_TRUE(portable.main->IsPortable);
+        EXPECT_EQ(portable.main->DataFolder, portableFolder.Path());
+        EXPECT_TRUE(ZT_FileExists(portableFolder.File("Kestrune.lock")));
+        EXPECT_TRUE(ZT_FileExists(portableFolder.File("OperationsLog.txt")));
+    }
+    EXPECT_FALSE(ZT_FileExists(portableFolder.File("Kestrune.lock")));
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join("\n").toStdString();
+
+    Exit();
+    EXPECT_FALSE(ZT_FileExists(lock));
+    OtherCopy next(KESTRUNE_RUNTIME_DIR);
+    EXPECT_TRUE(next.main->StartUp());
 }
 
 TEST_F(MainFormStartup, StartMinimisedStaysHiddenWithoutBalloonAndTheTrayMenuSaysRestore)

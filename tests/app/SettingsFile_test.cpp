@@ -277,14 +277,15 @@ TEST_F(SettingsFixture, BadInputReadsTheValidEntries)
         {"FloatWidth=0", main + "FloatWidth=0\r\nFloatHeight=-20\r\n" + options + valid,
          [](const TMainFormSettings& v, TOptionsForm&) {
              EXPECT_EQ(v.FloatWidth, 0);
-             EXPECT_EQ(SettingsFloatRect(v), QRect(100, 100, 1, 1));
+             EXPECT_EQ(SettingsFloatRect(v, QRect(7, 8, 320, 120)), QRect(100, 100, 320, 120))
+                 << "the size the window had";
          }},
         {"FloatLeft=2147483647", main + "FloatLeft=2147483647\r\nFloatTop=99999999999\r\n" + options + valid,
          [](const TMainFormSettings& v, TOptionsForm&) {
              EXPECT_EQ(v.FloatLeft, INT_MAX);
              EXPECT_EQ(v.FloatTop, 100);  // beyond int: left as it was
-             const QRect rect = SettingsFloatRect(v);
-             EXPECT_EQ(static_cast<long long>(rect.left()) + rect.width(), INT_MAX);
+             const QRect rect = SettingsFloatRect(v, QRect(7, 8, 320, 120));
+             EXPECT_LE(static_cast<long long>(rect.left()) + rect.width(), INT_MAX / 2);
              EXPECT_EQ(rect.width(), 360);
          }},
         {"unknown placement", main + "Place=7\r\nLastPlace=-1\r\n" + options + valid,
@@ -309,6 +310,37 @@ TEST_F(SettingsFixture, BadInputReadsTheValidEntries)
         if (c.check)
             c.check(values, fresh);
         EXPECT_TRUE(file.Save(values, &fresh));
+    }
+}
+
+TEST(SettingsFloatRect, ADamagedSizeKeepsTheSizeTheWindowHad)
+{
+    // The window before the settings were read: its default size at start-up.
+    const QRect before(30, 40, 320, 120);
+    struct Row {
+        const char* name;
+        int left, top, width, height;
+        QRect expected;
+    } rows[] = {
+        {"sound", 100, 100, 360, 140, QRect(100, 100, 360, 140)},
+        {"zero width", 100, 100, 0, 140, QRect(100, 100, 320, 120)},
+        {"zero height", 100, 100, 360, 0, QRect(100, 100, 320, 120)},
+        {"both damaged", 100, 100, 0, -50, QRect(100, 100, 320, 120)},
+        {"negative width", -20, -30, -1, 140, QRect(-20, -30, 320, 120)},
+        {"most negative", INT_MIN, INT_MIN, INT_MIN, INT_MIN, QRect(-(1 << 29), -(1 << 29), 320, 120)},
+        {"one pixel is a size", 100, 100, 1, 1, QRect(100, 100, 1, 1)},
+        {"huge size, held", 100, 100, INT_MAX, INT_MAX, QRect(100, 100, 1 << 24, 1 << 24)},
+        {"huge position, held", INT_MAX, INT_MAX, 360, 140, QRect(1 << 29, 1 << 29, 360, 140)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TMainFormSettings values{
+            .FloatHeight = row.height, .FloatLeft = row.left, .FloatTop = row.top, .FloatWidth = row.width};
+        const QRect rect = SettingsFloatRect(values, before);
+        EXPECT_EQ(rect, row.expected);
+        // Whatever the file held, the sides stay far inside int.
+        EXPECT_LT(std::abs(static_cast<long long>(rect.left()) + rect.width()), INT_MAX / 2);
+        EXPECT_LT(std::abs(static_cast<long long>(rect.top()) + rect.height()), INT_MAX / 2);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +159,32 @@ protected:
         Xdo({"mouseup", "1"});
     }
     void Shot(const std::string& name) { session->Screenshot(TestOutputDir() + "dock-" + name + ".png"); }
+    // Another program's small window (xmessage) of the given class name; its id, empty when it
+    // did not come up.
+    std::string StartOther(const std::string& name, const std::string& geometry)
+    {
+        if (session->Start({"xmessage", "-name", name, "-geometry", geometry, name}) <= 0)
+            return {};
+        std::string id;
+        Eventually([&] {
+            id = session->Run({"xdotool", "search", "--classname", "^" + name + "$"});
+            id = id.substr(0, id.find('\n'));
+            return !id.empty();
+        });
+        return id;
+    }
+    // Another window made full screen in front and back: the host's title says it noticed both.
+    bool FullScreenTransitionsNoticed()
+    {
+        const std::string otherId = StartOther("movie", "200x100+300+300");
+        if (otherId.empty())
+            return false;
+        Xdo({"windowactivate", otherId});
+        session->Run({"wmctrl", "-i", "-r", otherId, "-b", "add,fullscreen"});
+        const bool opened = Eventually([&] { return !WindowId("KestruneDockHost fullscreen").empty(); });
+        session->Run({"wmctrl", "-i", "-r", otherId, "-b", "remove,fullscreen"});
+        return opened && Eventually([&] { return !WindowId("KestruneDockHost").empty(); });
+    }
 
     std::unique_ptr<XSession> session;
 };
@@ -272,6 +299,78 @@ TEST_F(DockX11Test, StartedDockedTheFirstUndockLandsOnTheSavedFloatRect)
     EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
 }
 
+// The host on scaled screens (QT_SCALE_FACTOR 1.5 and 2): the bar's thickness is in
+// device-independent pixels; the struts, the pointer and other windows in physical ones.
+class DockX11ScaledTest : public DockX11Test, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        DockX11Test::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        session->SetEnv("QT_SCALE_FACTOR", GetParam());
+        scale = std::stod(GetParam());
+    }
+    // The part of the window on the screen, across its edge (physical pixels).
+    long long VisibleThickness(const std::string& id, int edge)
+    {
+        const std::vector<long long> g = Geometry(id);
+        if (g.size() != 4)
+            return -1;
+        const bool vertical = edge == 0 || edge == 2;
+        const long long from = vertical ? g[0] : g[1];
+        const long long extent = vertical ? kW : kH;
+        return std::min(from + (vertical ? g[2] : g[3]), extent) - std::max(from, 0LL);
+    }
+    // 40 device-independent pixels; a pixel less where the screen's size is not a multiple of
+    // the ratio (Qt's device-independent screen then ends half a pixel beyond it).
+    bool Forty(long long physical) const { return std::llabs(physical - std::llround(40 * scale)) <= 1; }
+    double scale = 1.0;
+};
+
+TEST_P(DockX11ScaledTest, EdgesDragsAndFullScreenAreConvertedAtTheX11Boundary)
+{
+    const int strutSide[] = {0, 2, 1, 3};  // left, top, right, bottom in the strut's order
+    for (int edge = 0; edge <= 3; ++edge) {
+        SCOPED_TRACE(edge);
+        const pid_t host = StartHost({"--placement", std::to_string(edge), "--thickness", "40"});
+        ASSERT_GT(host, 0);
+        const std::string id = HostId();
+        long long visible = -1;
+        EXPECT_TRUE(Eventually([&] {
+            visible = VisibleThickness(id, edge);
+            const std::vector<long long> strut = Numbers(Prop(id, "_NET_WM_STRUT_PARTIAL"));
+            return strut.size() == 12 && strut[size_t(strutSide[edge])] == visible && Forty(visible);
+        })) << visible
+            << " " << Prop(id, "_NET_WM_STRUT_PARTIAL") << session->Run({"xwininfo", "-id", id});
+        const std::vector<long long> workArea[] = {
+            {visible, 0, kW - visible, kH},
+            {0, visible, kW, kH - visible},
+            {0, 0, kW - visible, kH},
+            {0, 0, kW, kH - visible},
+        };
+        EXPECT_TRUE(WaitWorkArea(workArea[edge])) << session->RootProperty("_NET_WORKAREA");
+        if (edge == 1) {
+            // The physical pointer drags the bar from the top to the right edge.
+            DragPath({{500, 10}, {800, 300}, {1018, 380}});
+            EXPECT_TRUE(Eventually([&] { return VisibleThickness(id, 2) > 0 && WorkArea()[2] < kW; }));
+            EXPECT_TRUE(Forty(kW - WorkArea()[2])) << session->RootProperty("_NET_WORKAREA");
+        }
+        if (edge == 3) {
+            // Another window filling the physical screen fills the device-independent one.
+            EXPECT_TRUE(FullScreenTransitionsNoticed());
+        }
+        session->Signal(host, SIGTERM);
+        EXPECT_EQ(session->Wait(host, std::chrono::seconds(5)), 0);
+        EXPECT_TRUE(WaitWorkArea({0, 0, kW, kH}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DockX11ScaledTest, ::testing::Values("1.5", "2"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param) == "1.5" ? std::string("1_5") : std::string(param.param);
+                         });
+
 // The same desktop without a window manager: nobody frames the window or answers a
 // question about frames.
 class DockX11NoWindowManagerTest : public DockX11Test {
@@ -311,14 +410,8 @@ TEST_F(DockX11Test, InnerSideSizesTheBar)
 
 TEST_F(DockX11Test, EarlierPanelPushesTheBarInAndMovingItMovesOurs)
 {
-    const pid_t panel = session->Start({"xmessage", "-name", "panel", "-geometry", "300x30+0+0", "panel"});
-    ASSERT_GT(panel, 0);
-    std::string panelId;
-    ASSERT_TRUE(Eventually([&] {
-        panelId = session->Run({"xdotool", "search", "--classname", "^panel$"});
-        panelId = panelId.substr(0, panelId.find('\n'));
-        return !panelId.empty();
-    }));
+    const std::string panelId = StartOther("panel", "300x30+0+0");
+    ASSERT_FALSE(panelId.empty());
     const auto setStrut = [&](int top) {
         session->Run({"xprop", "-id", panelId, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set", "_NET_WM_STRUT_PARTIAL",
                       "0,0," + std::to_string(top) + ",0,0,0,0,0,0,1023,0,0"});
@@ -360,19 +453,7 @@ TEST_F(DockX11Test, FullScreenWindowIsNoticedOnTransitions)
     const pid_t host = StartHost({"--placement", "1", "--thickness", "40"});
     ASSERT_TRUE(WaitWorkArea({0, 40, kW, kH - 40}));
     EXPECT_NE(Prop(HostId(), "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
-    const pid_t other = session->Start({"xmessage", "-name", "movie", "-geometry", "200x100+300+300", "movie"});
-    ASSERT_GT(other, 0);
-    std::string otherId;
-    ASSERT_TRUE(Eventually([&] {
-        otherId = session->Run({"xdotool", "search", "--classname", "^movie$"});
-        otherId = otherId.substr(0, otherId.find('\n'));
-        return !otherId.empty();
-    }));
-    Xdo({"windowactivate", otherId});
-    session->Run({"wmctrl", "-i", "-r", otherId, "-b", "add,fullscreen"});
-    EXPECT_TRUE(Eventually([&] { return !WindowId("KestruneDockHost fullscreen").empty(); }));
-    session->Run({"wmctrl", "-i", "-r", otherId, "-b", "remove,fullscreen"});
-    EXPECT_TRUE(Eventually([&] { return !WindowId("KestruneDockHost").empty(); }));
+    EXPECT_TRUE(FullScreenTransitionsNoticed());
     session->Signal(host, SIGTERM);
     session->Wait(host, std::chrono::seconds(5));
 }

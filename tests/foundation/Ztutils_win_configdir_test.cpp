@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -148,6 +150,37 @@ TEST_F(DataFolder, UnwritableFolderFallsBackToDocumentsWithoutCreatingIt)
     ASSERT_TRUE(WriteFile(base + "ConfigDir.ini", Sub("CONFIGDIR={tmp}later")));
     EXPECT_FALSE(ZT_GetConfigDirectory(base, folder, false, "Kestrune", "Hollowmere/Kestrune", portable));
     EXPECT_FALSE(ZT_FolderExists(dir.File("later")));
+}
+
+// A caller that claims the folder passes its own test: it is asked about each candidate in
+// the rule's order, and the rule writes nothing into a folder it accepts.
+TEST_F(DataFolder, TheCheckTakesThePlaceOfTheWritabilityTest)
+{
+    const std::string configured = dir.File("KData/");
+    ASSERT_TRUE(ZT_ForceDirectories(configured));
+    ASSERT_TRUE(WriteFile(base + "ConfigDir.ini", "CONFIGDIR=" + configured));
+    const auto before = fs::last_write_time(configured);
+    std::vector<std::string> asked;
+    std::string folder;
+    bool portable = false;
+    const auto accept = [&](const std::string& candidate) {
+        asked.push_back(candidate);
+        return true;
+    };
+    EXPECT_TRUE(ZT_GetConfigDirectory(base, folder, true, "Kestrune", "Hollowmere/Kestrune", portable, accept));
+    EXPECT_EQ(folder, configured);
+    EXPECT_EQ(asked, std::vector<std::string>{configured});
+    EXPECT_TRUE(fs::is_empty(configured));
+    EXPECT_EQ(fs::last_write_time(configured), before);
+
+    asked.clear();
+    const auto refuse = [&](const std::string& candidate) {
+        asked.push_back(candidate);
+        return false;
+    };
+    EXPECT_FALSE(ZT_GetConfigDirectory(base, folder, true, "Kestrune", "Hollowmere/Kestrune", portable, refuse));
+    EXPECT_EQ(folder, Sub("{docs}"));
+    EXPECT_EQ(asked, (std::vector<std::string>{configured, Sub("{docs}")}));
 }
 
 TEST_F(DataFolder, PortableButProgramFolderReadOnly)

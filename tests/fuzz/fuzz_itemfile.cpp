@@ -2,9 +2,9 @@
 // again twice: every save must load, and from the second save on the file must not
 // change (the first save may still condense text or drop empty sections).
 
+#include "FuzzTempFolder.h"
 #include "Hnodes.h"
 
-#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,13 +16,7 @@ namespace {
 
 std::string Folder()
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz-itemfile-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            std::abort();
-        return std::string(made) + "/";
-    }();
+    static const std::string folder = FuzzTempFolder("itemfile");
     return folder;
 }
 

@@ -2,8 +2,12 @@
 #include "TAdvSmoothProgressBar.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +114,45 @@ TEST(GaugeRender, ThemedSmoothGauge)
     gauge.Appearance()->Font()->SetColor(clWhite);
     const QImage image = Render(gauge, QSize(260, 22));
     EXPECT_TRUE(image.save(QString::fromStdString(kestrune_test::TestOutputDir() + "gauge_smooth_dark.png")));
+}
+
+// A new text alone (a time left, every second) repaints only where the old and the new
+// text lie, and what is on screen then is what a whole repaint gives: nothing of the
+// longer old text is left behind.
+TEST(GaugeRender, ANewTextRepaintsOnlyTheTextAndLeavesNothingBehind)
+{
+    TAdvSmoothProgressBar gauge;
+    gauge.SetMaximum(2000);
+    gauge.SetPosition(1200);
+    gauge.Appearance()->SetValueType(TAdvSmoothProgressBarAppearance::vtAbsolute);
+    gauge.Appearance()->SetValueFormat(QStringLiteral("59 minutes, 59 seconds remaining"));
+    gauge.resize(300, 22);
+    struct PaintLog : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } log;
+    gauge.installEventFilter(&log);
+    gauge.show();
+    QApplication::processEvents();
+    ASSERT_EQ(log.painted.boundingRect(), gauge.rect());
+
+    log.painted = QRegion();
+    gauge.Appearance()->SetValueFormat(QStringLiteral("9 minutes, 5 seconds remaining"));
+    QApplication::processEvents();
+    const QRect painted = log.painted.boundingRect();
+    EXPECT_FALSE(painted.isEmpty());
+    EXPECT_LT(painted.width(), gauge.width() - 40) << "the whole gauge was repainted";
+    EXPECT_LT(painted.height(), gauge.height());
+
+    const QImage shown = gauge.screen()->grabWindow(gauge.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = gauge.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), whole.size());
+    EXPECT_TRUE(shown == whole) << "the screen differs from a whole repaint";
 }
 
 }  // namespace

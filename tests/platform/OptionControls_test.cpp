@@ -33,6 +33,29 @@ TEST(TacNumberEdit, HoldsUnsigned32BitNumbers)
     EXPECT_EQ(edit.validator()->validate(typed, at), QValidator::Invalid);
 }
 
+TEST(TDigitsValidator, DigitsAndOneLeadingMinusWhenSigned)
+{
+    const struct {
+        const char* text;
+        bool unsignedOk;
+        bool signedOk;
+    } cases[] = {
+        {"", true, true},     {"0", true, true},     {"4294967296", true, true}, {"-", false, true},
+        {"-12", false, true}, {"1-2", false, false}, {"--1", false, false},      {"12x", false, false},
+        {" 1", false, false}, {"+1", false, false},  {"1.5", false, false},      {"\xd9\xa3", false, false},
+    };
+    TDigitsValidator unsignedNumbers(false, nullptr);
+    TDigitsValidator signedNumbers(true, nullptr);
+    for (const auto& c : cases) {
+        QString text = QString::fromUtf8(c.text);  // "\xd9\xa3": an Arabic-Indic digit three
+        int at = 0;
+        EXPECT_EQ(unsignedNumbers.validate(text, at), c.unsignedOk ? QValidator::Acceptable : QValidator::Invalid)
+            << c.text;
+        EXPECT_EQ(signedNumbers.validate(text, at), c.signedOk ? QValidator::Acceptable : QValidator::Invalid)
+            << c.text;
+    }
+}
+
 TEST(TComboBox, TextSelectsOnPickListAndEditsOtherwise)
 {
     TComboBox combo;

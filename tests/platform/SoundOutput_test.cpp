@@ -1,6 +1,7 @@
-// The real sound output: a shipped sound played through Qt Multimedia reaches a
-// PulseAudio null sink (read back from its monitor), and with no sound server at all
-// playing stays silent without an error.
+// The real sound output: a shipped sound played through Qt Multimedia (the sound module,
+// loaded on the first sound) reaches a PulseAudio null sink (read back from its monitor);
+// with no sound server at all, or without the sound module, playing stays silent without
+// an error.
 //
 // The parent test starts its own PulseAudio daemon and runs this same program against it,
 // limited to the child test, which plays and listens on its own.
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -107,6 +109,10 @@ TEST(SoundOutput, PlaysThroughTheSoundServerAndIsSilentWithoutOne)
     EXPECT_EQ(status, 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 
+    output = RunChild(QStringLiteral("nomodule"), QStringLiteral("unix:") + socket, home.Path(), &status);
+    EXPECT_EQ(status, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+
     server.terminate();
     if (!server.waitForFinished(5000)) {
         server.kill();
@@ -119,8 +125,15 @@ TEST(SoundOutputChild, Plays)
     const char* mode = std::getenv(kChildVariable);
     if (mode == nullptr)
         GTEST_SKIP() << "only runs under SoundOutput";
+    kestrune_test::TempDir empty;
+    std::optional<kestrune_test::ScopedModuleFolder> noModules;
+    if (std::strcmp(mode, "nomodule") == 0)
+        noModules.emplace(empty.Path());
     TacWavPlayer player;
+    // Qt Multimedia comes with the first sound, not with the player.
+    EXPECT_FALSE(kestrune_test::MapsFile("libQt6Multimedia"));
     ASSERT_TRUE(player.LoadFromFile(KESTRUNE_RUNTIME_DIR "Sounds/Ding.wav"));
+    EXPECT_EQ(kestrune_test::MapsFile("libQt6Multimedia"), !noModules);
 
     if (std::strcmp(mode, "nodevice") == 0) {
         // No server: nothing to hear, nothing to fail.
@@ -130,27 +143,44 @@ TEST(SoundOutputChild, Plays)
         return;
     }
 
+    // A recorder with a small latency keeps the null sink at a small latency too. At the
+    // server's default of about two seconds, a stream that starts in an underrun is
+    // rewound in the sink after its silence already went to the monitor, and the sound is
+    // never heard there.
     QProcess recorder;
-    recorder.start(QStringLiteral("parec"),
-                   {QStringLiteral("--device=kestrune_rec.monitor"), QStringLiteral("--raw"),
-                    QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"), QStringLiteral("--rate=22050")});
+    recorder.start(QStringLiteral("parec"), {QStringLiteral("--device=kestrune_rec.monitor"), QStringLiteral("--raw"),
+                                             QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                                             QStringLiteral("--rate=22050"), QStringLiteral("--latency-msec=50")});
     ASSERT_TRUE(recorder.waitForStarted());
     QByteArray heard;
+    // Listening before the first play: the monitor's silence arrives once the recorder is
+    // connected, so a play is not missed for want of a listener.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            heard += recorder.readAllStandardOutput();
+            return !heard.isEmpty();
+        },
+        10000))
+        << "the recorder heard nothing at all";
+    // Played again now and then all the same; a new play cuts off the one still starting,
+    // so not so often that a slow start (a loaded machine) is always cut off.
     QElapsedTimer sincePlay;
-    // The recorder may connect after the first play: play again until it is heard.
     const bool loud = PumpUntil(
         [&] {
-            if (!sincePlay.isValid() || sincePlay.elapsed() > 800) {
+            if (!sincePlay.isValid() || sincePlay.elapsed() > 4000) {
                 player.Play();
                 sincePlay.start();
             }
             heard += recorder.readAllStandardOutput();
             return kestrune_test::HoldsSound(heard.toStdString());
         },
-        15000);
+        noModules ? 2500 : 20000);
     recorder.kill();
     recorder.waitForFinished();
-    EXPECT_TRUE(loud) << heard.size() << " bytes recorded, all quiet";
+    if (noModules)
+        EXPECT_FALSE(loud) << "heard a sound without the sound module";
+    else
+        EXPECT_TRUE(loud) << heard.size() << " bytes recorded, all quiet";
 }
 
 }  // namespace

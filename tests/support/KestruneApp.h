@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,29 +27,45 @@ inline bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// The window id ("0x...") in what xprop prints for a property of type WINDOW; empty when none.
+inline std::string WindowIdIn(const std::string& text)
+{
+    const auto at = text.find("# 0x");
+    return at == std::string::npos ? std::string()
+                                   : text.substr(at + 2, text.find_first_not_of("0123456789abcdefx", at + 2) - at - 2);
+}
+
 // The program running in the session.
 struct Kestrune {
     XSession& session;
     std::string executable = kRuntime + "kestrune";
     pid_t pid = -1;
+    // The data folder when it is not the default one (a portable copy's program folder).
+    std::string dataFolder = {};
 
-    std::string DataFolder() const { return session.Home().Path() + "Documents/Hollowmere/Kestrune/"; }
+    std::string DataFolder() const
+    {
+        return dataFolder.empty() ? session.Home().Path() + "Documents/Hollowmere/Kestrune/" : dataFolder;
+    }
 
-    // Started and its window published; false when it did not come up in time.
+    // Started and its window published, under both the program's name and its data
+    // folder's; false when it did not come up in time.
     bool Start()
     {
         // Under the sanitizers, leaks of system libraries are not the program's.
         session.SetEnv("LSAN_OPTIONS",
                        std::string("suppressions=") + KESTRUNE_SOURCE_DIR "/tests/app/kestrune_e2e_lsan.supp");
         pid = session.Start({executable});
-        return pid > 0 && XSession::WaitUntil([&] { return !WindowId().empty(); }, 20s);
+        return pid > 0 && XSession::WaitUntil([&] { return !WindowId().empty() && !FolderWindowId().empty(); }, 20s);
     }
-    std::string WindowId()
+    // The window the root property KESTRUNE_MAIN_WINDOW names: the copy published last.
+    std::string WindowId() { return WindowIdIn(session.RootProperty("KESTRUNE_MAIN_WINDOW")); }
+    // The window of the copy that holds this data folder.
+    std::string FolderWindowId()
     {
-        const std::string text = session.RootProperty("KESTRUNE_MAIN_WINDOW");
-        const auto at = text.find("0x");
-        return at == std::string::npos ? std::string()
-                                       : text.substr(at, text.find_first_not_of("0123456789abcdefx", at) - at);
+        std::error_code ec;
+        const std::string folder = std::filesystem::canonical(DataFolder(), ec).string();
+        return ec ? std::string() : WindowIdIn(session.RootProperty("KESTRUNE_MAIN_WINDOW:" + folder + "/"));
     }
     bool Mapped()
     {
@@ -109,6 +126,33 @@ inline bool WholeItems(const std::string& text)
     return Contains(text, "<Root>") && Contains(text, "</Root>");
 }
 
+// The numbers of a CARDINAL property as xprop prints it ("NAME(CARDINAL) = 1, 2, 3"), at most
+// `most`; empty when the property is missing or malformed.
+inline std::vector<long long> Cardinals(const std::string& xprop, size_t most = 64)
+{
+    const auto eq = xprop.find('=');
+    if (eq == std::string::npos)
+        return {};
+    std::vector<long long> values;
+    std::istringstream in(xprop.substr(eq + 1));
+    std::string part;
+    while (values.size() < most && std::getline(in, part, ',')) {
+        try {
+            values.push_back(std::stoll(part));
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    return values;
+}
+
+// x, y, width and height of the first desktop's work area; empty when not published.
+inline std::vector<long long> WorkArea(XSession& session)
+{
+    std::vector<long long> values = Cardinals(session.RootProperty("_NET_WORKAREA"), 4);
+    return values.size() == 4 ? values : std::vector<long long>{};
+}
+
 // The window's client rectangle on the screen (x, y, width, height) from xdotool.
 inline bool ClientRect(XSession& session, const std::string& id, int rect[4])
 {
@@ -124,14 +168,6 @@ inline bool ClientRect(XSession& session, const std::string& id, int rect[4])
 }
 
 }  // namespace kestrune_test
-
-// Some steps race the window manager or the program's own deferred work; slowed down by
-// the sanitizers they do not settle within the bounds.
-#if defined(__SANITIZE_ADDRESS__)
-#define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "window-manager timing is not reliable under the sanitizers"
-#else
-#define SKIP_UNDER_SANITIZERS() (void)0
-#endif
 
 #define REQUIRE_SESSION(session)                            \
     if (!XSession::Available())                             \

@@ -1,9 +1,12 @@
 #include "TestSupport.h"
 
+#include "Ztutils_module.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +64,46 @@ std::string ReadFile(const std::string& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::map<std::string, std::string> FolderSnapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> entries;
+    const auto add = [&](const std::filesystem::path& path) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0)
+            return;
+        std::string& entry = entries[path.string()];
+        entry = std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec) + " " +
+                std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+                std::to_string(st.st_size);
+        if (S_ISREG(st.st_mode))
+            entry += "\n" + ReadFile(path.string());
+    };
+    add(folder);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+        add(entry.path());
+    return entries;
+}
+
+ScopedModuleFolder::ScopedModuleFolder(const std::string& folder)
+{
+    ZtSetModuleFolder(folder);
+}
+
+ScopedModuleFolder::~ScopedModuleFolder()
+{
+    ZtSetModuleFolder(KESTRUNE_RUNTIME_DIR);
+}
+
+bool MapsFile(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string TestOutputDir()

@@ -6,6 +6,7 @@
 #include "Ztutils_filewrite.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,24 @@ private:
 bool WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// Every entry below a folder, the folder included, with its change and modification times,
+// its size and, for a file, its bytes: equal snapshots mean nothing in it was written,
+// created, removed or renamed.
+std::map<std::string, std::string> FolderSnapshot(const std::string& folder);
+
+// Points the program's module loader at a folder for the lifetime of the object (an empty
+// folder stands for missing modules); the build's modules folder again after.
+class ScopedModuleFolder {
+public:
+    explicit ScopedModuleFolder(const std::string& folder);
+    ~ScopedModuleFolder();
+    ScopedModuleFolder(const ScopedModuleFolder&) = delete;
+    ScopedModuleFolder& operator=(const ScopedModuleFolder&) = delete;
+};
+
+// True when this process has a file whose name contains `name` mapped (/proc/self/maps).
+bool MapsFile(const std::string& name);
 
 // The build tree's folder for files a person may want to look at after a run.
 std::string TestOutputDir();

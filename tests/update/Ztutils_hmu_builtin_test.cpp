@@ -168,6 +168,26 @@ TEST_F(BuiltinCheck, WhatEachSituationShows)
     }
 }
 
+// libcurl is a module loaded on the first download; without it a check fails as a failed
+// download does: said from the menus, silent at start-up.
+TEST_F(BuiltinCheck, WithoutTheDownloadModuleTheCheckFailsAsADownloadDoes)
+{
+    kestrune_test::TempDir empty;
+    kestrune_test::ScopedModuleFolder noModules(empty.Path());
+    ASSERT_TRUE(WriteFile(Prog() + "/Kestrune.hmupdate", Info("http://w/", "/same.txt")));
+    const std::string failed =
+        "Could not download internet version file for Kestrune at " + Url("/same.txt") + "\r\n\r\n";
+    {
+        RecordingPresenter presenter;
+        EXPECT_FALSE(ZT_LaunchUpdateCheck("Kestrune", nullptr, Prog(), "", kMenu, "a", false));
+        EXPECT_EQ(presenter.shown, std::vector<std::string>{"dialog|Update Check for: Kestrune|" + failed + kOffer +
+                                                            "|" + kVisit + "|http://w/|" + kUpdaterPage});
+    }
+    RecordingPresenter presenter;
+    EXPECT_FALSE(ZT_LaunchUpdateCheck("Kestrune", nullptr, Prog(), "", kStartUp, "a", false));
+    EXPECT_TRUE(presenter.shown.empty());
+}
+
 TEST_F(BuiltinCheck, NamelessProgramAndSwitchWordsInTheFolder)
 {
     ASSERT_TRUE(WriteFile(Prog() + "/Kestrune.hmupdate", Info("", "/same.txt")));

@@ -1,6 +1,7 @@
 // Sends a window message to a running Kestrune: the client message KESTRUNE_WM_MESSAGE
 // (message, wParam, lParam) to the window named by the root property KESTRUNE_MAIN_WINDOW.
-//   kestrune-send MESSAGE [WPARAM [LPARAM]]      e.g. kestrune-send 1024 98 99 (exit)
+//   kestrune-send MESSAGE [WPARAM [LPARAM]]      e.g. kestrune-send 1024 98 99 (exit),
+//                                                 kestrune-send 1024 98 100 (come forward)
 // Exit status: 0 sent, 1 no running Kestrune found, 2 bad arguments or no X display.
 
 #include <xcb/xcb.h>

@@ -5,6 +5,7 @@
 //   UpdateE2eHelper <out folder> <program folder>
 
 #include "Ztutils_hmu.h"
+#include "Ztutils_module.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
         return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);
     const std::string programFolder = argv[2];
+    // The download transport is a module built beside the program, not beside this helper.
+    ZtSetModuleFolder(KESTRUNE_RUNTIME_DIR);
 
     QPushButton owner(QStringLiteral("Owner button"));
     owner.setWindowTitle(QStringLiteral("Kestrune owner"));

@@ -1,6 +1,7 @@
 // The libcurl transport of the update check: one blocking easy-interface fetch per
 // address, http and https only (redirects included), certificates verified, bounded in
-// connect time, total time and size.
+// connect time, total time and size. A module of its own (libkestrune_curl.so), so that
+// libcurl and its TLS stack are loaded only when a run first downloads.
 
 #include "Ztutils_hmuwebcheck.h"
 
@@ -99,8 +100,9 @@ public:
 
 }  // namespace
 
-ZtUpdateTransport& ZtCurlUpdateTransport()
+// The module's one entry: the transport, which lives as long as the module.
+extern "C" ZtUpdateTransport* KestruneCurlTransport()
 {
     static CurlTransport transport;
-    return transport;
+    return &transport;
 }

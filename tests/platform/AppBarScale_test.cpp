@@ -1,0 +1,122 @@
+// Device-independent and physical pixels at the ratios of scaled screens: rectangles as Qt
+// converts a window's geometry, round trips that never drift, screens that keep their
+// physical corner, pointer pixels, frames, and values too large to scale.
+#include "AppBarScale.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+constexpr double kRatios[] = {1.0, 1.25, 1.5, 2.0, 3.0};
+
+TEST(AppBarScale, ARectangleGoesWhereQtPutsTheWindowAndComesBackUnchanged)
+{
+    for (double k : kRatios) {
+        SCOPED_TRACE(k);
+        const AbScale scale = AbScale::Uniform({{0, 0, 3840, 2160}}, k);
+        for (int x : {-7, 0, 1, 3, 21, 663}) {
+            for (int size : {1, 2, 57, 58, 59, 110, 111, 360}) {
+                const AbRect dip = AbRect::FromSize(x, x + 1, size, size + 1);
+                const AbRect physical = scale.ToPhysical(dip);
+                // Qt places a window at its corner times the ratio, sized by its size times the
+                // ratio, each rounded: a reservation made from the rectangle covers exactly that.
+                EXPECT_EQ(physical, AbRect::FromSize(qRound(x * k), qRound((x + 1) * k), qRound(size * k),
+                                                     qRound((size + 1) * k)))
+                    << x << " " << size;
+                // Back in device-independent pixels it is what it was, so a value saved, read
+                // and saved again never drifts.
+                EXPECT_EQ(scale.FromPhysical(physical), dip) << x << " " << size;
+            }
+        }
+    }
+}
+
+TEST(AppBarScale, ScreensKeepTheirPhysicalCornerAndDivideTheirSize)
+{
+    struct Row {
+        double ratio;
+        AbRect first, second;  // device-independent
+        AbRect onSecond;       // (2000, 100, 2100, 140) physical, seen from the bar
+    } rows[] = {
+        {1.0, {0, 0, 1920, 1080}, {1920, 0, 3840, 1080}, {2000, 100, 2100, 140}},
+        {1.5, {0, 0, 1280, 720}, {1920, 0, 3200, 720}, {1973, 67, 2040, 94}},
+        {2.0, {0, 0, 960, 540}, {1920, 0, 2880, 540}, {1960, 50, 2010, 70}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ratio);
+        const AbScale scale = AbScale::Uniform({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}, row.ratio);
+        ASSERT_EQ(scale.Screens().size(), 2u);
+        EXPECT_EQ(scale.Screens()[0].dip, row.first);
+        EXPECT_EQ(scale.Screens()[1].dip, row.second);
+        // A rectangle is converted from the corner of the screen it lies on.
+        EXPECT_EQ(scale.FromPhysical(AbRect{2000, 100, 2100, 140}), row.onSecond);
+        EXPECT_EQ(scale.ToPhysical(row.onSecond).left, 2000);
+        EXPECT_EQ(scale.RatioAt(row.onSecond), row.ratio);
+    }
+}
+
+TEST(AppBarScale, APointerPixelGoesToThePixelThatHoldsIt)
+{
+    struct Row {
+        double ratio;
+        QPoint physical, dip;
+    } rows[] = {
+        {1.0, {1919, 1079}, {1919, 1079}},
+        {1.5, {1919, 1079}, {1279, 719}},
+        {1.5, {1, 2}, {0, 1}},
+        {1.5, {2, 3}, {1, 2}},
+        {2.0, {1919, 1079}, {959, 539}},
+        {2.0, {1, 1}, {0, 0}},
+        {2.0, {-1, -3}, {-1, -2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.ratio << " " << row.physical.x() << "," << row.physical.y());
+        EXPECT_EQ(AbScale::Uniform({{0, 0, 1920, 1080}}, row.ratio).FromPhysical(row.physical), row.dip);
+    }
+}
+
+TEST(AppBarScale, FramesAreDividedByTheRatioOfTheWindowsScreen)
+{
+    const AbFrame titled{1, 21, 1, 5};
+    struct Row {
+        double ratio;
+        AbFrame dip;
+    } rows[] = {{1.0, titled}, {1.5, {1, 14, 1, 3}}, {2.0, {1, 11, 1, 3}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ratio);
+        const AbScale scale = AbScale::Uniform({{0, 0, 1920, 1080}}, row.ratio);
+        EXPECT_EQ(scale.FromPhysical(titled, {100, 100, 400, 200}), row.dip);
+    }
+}
+
+TEST(AppBarScale, WithoutScreensOrWithAnUnusableRatioNothingChanges)
+{
+    const AbRect r{10, 20, 30, 40};
+    EXPECT_EQ(AbScale().ToPhysical(r), r);
+    EXPECT_EQ(AbScale().FromPhysical(r), r);
+    EXPECT_EQ(AbScale().FromPhysical(QPoint(5, 6)), QPoint(5, 6));
+    for (double bad : {0.0, -2.0, qQNaN(), qInf()}) {
+        SCOPED_TRACE(bad);
+        const AbScale scale = AbScale::Uniform({{0, 0, 1024, 768}}, bad);
+        EXPECT_EQ(scale.Screens()[0].ratio, 1.0);
+        EXPECT_EQ(scale.ToPhysical(r), r);
+    }
+}
+
+TEST(AppBarScale, ValuesTooLargeToScaleAreHeld)
+{
+    const AbScale scale = AbScale::Uniform({{0, 0, 1920, 1080}}, 2.0);
+    const AbRect huge{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+    const AbRect physical = scale.ToPhysical(huge);
+    EXPECT_EQ(physical.left, INT_MIN);
+    EXPECT_EQ(physical.top, INT_MIN);
+    EXPECT_EQ(scale.FromPhysical(AbRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}).left, INT_MIN / 2);
+    EXPECT_EQ(scale.FromPhysical(QPoint(INT_MAX, INT_MIN)), QPoint(INT_MAX / 2, INT_MIN / 2));
+}
+
+}  // namespace
