@@ -7,12 +7,12 @@
 #include "TFlowPanel.h"
 #include "Ztutils.h"
 #include "Ztutils_commandparse.h"
+#include "Ztutils_filewrite.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QTimer>
 #include <QWindow>
 
@@ -162,16 +162,17 @@ void TMainForm::OpenWebPage(const std::string& address)
 void TMainForm::WriteTimeWordsTest()
 {
     const std::string path = DataFolder + "WordTest.txt";
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    for (int parts = 4; parts >= 1; --parts)
-        for (int seconds = 172800; seconds >= 0; seconds -= 10) {
-            file.write(ZtSecondsToTimeWords(seconds, parts, 0, true, 0, true).toUtf8());
-            file.write("\r\n", 2);
-        }
-    // Told only once the file is whole on disk.
-    if (file.commit())
+    const bool written = ZtReplaceFileWith(path, [](ZtWriteSink& file) {
+        for (int parts = 4; parts >= 1; --parts)
+            for (int seconds = 172800; seconds >= 0; seconds -= 10) {
+                file.Write(ZtSecondsToTimeWords(seconds, parts, 0, true, 0, true).toUtf8().toStdString());
+                file.Write("\r\n");
+            }
+        return true;
+    });
+    // Told only once the file is whole on disk; when it could not be written, the old one
+    // stays and nothing is said.
+    if (written)
         ShowMessage(QStringLiteral("Wrote ") + ZtToDisplayText(path));
 }
 

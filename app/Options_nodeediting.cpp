@@ -11,8 +11,8 @@
 #include "MessageSink.h"
 #include "Ztutils.h"
 #include "Ztutils_commandparse.h"
+#include "Ztutils_filewrite.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTreeView>
 
@@ -298,13 +298,8 @@ bool TOptionsForm::SaveItemFile(const std::string& fileName)
         if (!changedAfterFailedLoad_)
             return false;
         // The file that would be replaced may only be unreadable here: keep it.
-        const QString target = QString::fromStdString(fileName);
-        const QString kept = target + QStringLiteral(".unreadable");
-        if (QFileInfo(target).isFile()) {
-            QFile::remove(kept);
-            if (!QFile::copy(target, kept))
-                return false;
-        }
+        if (QFileInfo(QString::fromStdString(fileName)).isFile() && !ZtKeepCopyOf(fileName, fileName + ".unreadable"))
+            return false;
     }
     if (!ItemTree.SaveToXmlFile(ItemTree.Root(), fileName, false, true))
         return false;

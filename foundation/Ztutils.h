@@ -31,8 +31,9 @@ inline bool ZT_UnlinkFile(const std::string& path)
     return ZT_UnlinkFile(path.c_str());
 }
 // Appends the source's bytes (only the first maxBytes when 0 < maxBytes < its length) to
-// target, creating it when missing. True when every byte to copy was written; what was
-// appended before a failed write stays.
+// target, creating it when missing, and syncs it. All or nothing: true when every byte to
+// copy was written and synced; on failure what was appended is taken back (a target it
+// created is removed), so the target is as it was.
 bool ZT_AppendFileToFile(const char* source, const char* target, int maxBytes);
 // Copies a file; with failIfExists an existing target is left alone. No outcome is given.
 void Ztb_CopyFile(const QString& existing, const QString& newName, bool failIfExists);

@@ -1,8 +1,9 @@
 // Copying and moving files. A copy is written to a temporary file beside the target and
 // then put in place in one step, so a target is never left half-written and a file copied
-// onto itself stays whole.
+// onto itself stays whole; a copy that replaces goes through the checked writer.
 
 #include "Ztutils.h"
+#include "Ztutils_filewrite.h"
 #include "Ztutils_win.h"
 
 #include <QFile>
@@ -14,21 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // Copies a regular file into a new temporary file next to newName; "" on failure.
 std::string CopyToTemporary(const std::string& existing, const std::string& newName)
@@ -47,22 +33,10 @@ std::string CopyToTemporary(const std::string& existing, const std::string& newN
         close(in);
         return {};
     }
-    bool ok = true;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
-            ok = false;
-            break;
-        }
-    }
+    bool ok = ZtCopyAll(in, out);
     ok = ok && fchmod(out, st.st_mode & 07777) == 0;
+    // On disk before it is renamed into place, so a crash cannot leave an empty file there.
+    ok = ok && fsync(out) == 0;
     ok = close(out) == 0 && ok;
     close(in);
     if (!ok) {
@@ -86,12 +60,32 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
     return true;
 }
 
+// Replaces newName with a copy through the checked writer: a symbolic link there keeps
+// its link and gets the copy in its target, and one that loops or leads nowhere is left
+// as it is (a data file kept elsewhere that is missing for now is not replaced by a copy).
+bool CopyReplacing(const std::string& existing, const std::string& newName)
+{
+    const int in = open(existing.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0)
+        return false;
+    struct stat st {};
+    bool ok = fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+    ZtReplaceOptions options;
+    options.newFileMode = st.st_mode & 07777;
+    ok = ok && ZtReplaceFileWith(
+                   newName, [in](ZtWriteSink& sink) { return ZtCopyAll(in, sink); }, nullptr, options);
+    close(in);
+    return ok;
+}
+
 bool CopyFileImpl(const std::string& existing, const std::string& newName, bool replace)
 {
+    if (replace)
+        return CopyReplacing(existing, newName);
     const std::string temp = CopyToTemporary(existing, newName);
     if (temp.empty())
         return false;
-    const bool placed = replace ? std::rename(temp.c_str(), newName.c_str()) == 0 : RenameNoReplace(temp, newName);
+    const bool placed = RenameNoReplace(temp, newName);
     if (!placed)
         unlink(temp.c_str());
     return placed;

@@ -1,6 +1,7 @@
 #include "Ztutils_log.h"
 
 #include "Ztutils_commandparse.h"
+#include "Ztutils_filewrite.h"
 
 #include <cmath>
 
@@ -154,11 +155,10 @@ void TZTtlog::WriteLine(const std::string& text, bool flush, bool stamp)
     if (!LogFile)
         return;
     const std::string line = stamp ? "[" + GetNowText() + "] " + text : text;
-    std::fwrite(line.data(), 1, line.size(), LogFile);
-    std::fwrite("\r\n", 1, 2, LogFile);
-    CurFileSize += static_cast<std::int64_t>(line.size()) + 2;
-    if (flush)
-        std::fflush(LogFile);
+    // Written straight to the file, whole or not at all: a line that does not fit on the
+    // disk is left out, and the lines before it stay as they were.
+    if (ZtAppendWhole(fileno(LogFile), line + "\r\n"))
+        CurFileSize += static_cast<std::int64_t>(line.size()) + 2;
     MirrorLine(line, flush);
     if (flush)
         CheckTruncate(false, TruncateMode);

@@ -3,7 +3,8 @@
 // a start line and an end line for every run, optional time stamps, and a size limit
 // past which the file is cut back to its recent part. The cut-off head is appended to
 // an archive beside it (name + ".old"); name + ".tmpbak" is the scratch copy of a
-// cut-back. GUI thread only.
+// cut-back. A line is written whole or not at all: one that cannot be written (a full
+// disk) is left out and the lines before it stay. GUI thread only.
 
 #include <cstdint>
 #include <cstdio>
@@ -60,8 +61,9 @@ public:
     // next (1 to 3, 3 to 4, 4 to 5, 5 to 2).
     bool CheckTruncate(bool force, int mode);
     // Keeps the part from cutPoint on (cutPoint < 0: nothing), archives the rest and
-    // reopens the log for appending. Never loses a line: what cannot be archived stays
-    // in the scratch copy, which the next cut-back archives first.
+    // reopens the log for appending. The log is replaced whole, and stays as it was when
+    // that fails. Never loses a line: what cannot be archived stays in the scratch copy,
+    // which the next cut-back archives first.
     bool TruncateFile(const std::string& fileName, std::int64_t cutPoint, bool dropFirstLine, bool dropToStartLine);
 
     std::FILE* LogFile = nullptr;

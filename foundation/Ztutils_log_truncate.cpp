@@ -2,7 +2,10 @@
 // goes to the archive first or stays in the scratch copy until it can.
 
 #include "Ztutils.h"
+#include "Ztutils_filewrite.h"
 #include "Ztutils_log.h"
+
+#include <sys/stat.h>
 
 #include <climits>
 #include <filesystem>
@@ -23,7 +26,7 @@ bool FileIsThere(const std::string& path)
 
 // Copies whole lines from the scratch file at cutPoint on into the new log, applying the
 // skip rules. Returns the offset of the first kept line, or -1 when none was kept.
-std::int64_t CopyKeptLines(std::FILE* in, std::FILE* out, std::int64_t cutPoint, bool dropFirstLine,
+std::int64_t CopyKeptLines(std::FILE* in, ZtWriteSink& out, std::int64_t cutPoint, bool dropFirstLine,
                            bool dropToStartLine, bool (*readLine)(std::FILE*, std::string&))
 {
     std::int64_t headSize = -1;
@@ -49,11 +52,11 @@ std::int64_t CopyKeptLines(std::FILE* in, std::FILE* out, std::int64_t cutPoint,
             headSize = lineStart;
         if (line.empty())
             continue;
-        std::fwrite(line.data(), 1, line.size(), out);
-        std::fwrite("\r\n", 1, 2, out);
+        out.Write(line);
+        out.Write("\r\n");
     }
-    std::fwrite(kSeamLine, 1, sizeof kSeamLine - 1, out);
-    std::fwrite("\r\n", 1, 2, out);
+    out.Write(kSeamLine);
+    out.Write("\r\n");
     return headSize;
 }
 
@@ -138,38 +141,39 @@ bool TZTtlog::TruncateFile(const std::string& fileName, std::int64_t cutPoint, b
         ZT_UnlinkFile(scratch);
     }
 
-    std::error_code ec;
-    if (!std::filesystem::copy_file(fileName, scratch, std::filesystem::copy_options::overwrite_existing, ec))
+    // The scratch copy holds the whole log until its head is in the archive: a second name
+    // of the log where the file system has them, since the log is then replaced whole,
+    // never written into.
+    if (!ZtKeepCopyOf(fileName, scratch))
         return fail();
     std::FILE* in = std::fopen(scratch.c_str(), "rb");
-    std::FILE* out = in ? std::fopen(fileName.c_str(), "wb") : nullptr;
-    if (!out) {
+    struct stat scratchInfo {};
+    if (!in || ::fstat(fileno(in), &scratchInfo) != 0) {
         if (in)
             std::fclose(in);
         ZT_UnlinkFile(scratch);
         return fail();
     }
-    std::int64_t headSize =
-        cutPoint >= 0 ? CopyKeptLines(in, out, cutPoint, dropFirstLine, dropToStartLine, &ReadRawLine) : -1;
-    const bool readOk = !std::ferror(in);
+    std::int64_t headSize = -1;
+    const bool replaced = ZtReplaceFileWith(fileName, [&](ZtWriteSink& out) {
+        if (cutPoint >= 0)
+            headSize = CopyKeptLines(in, out, cutPoint, dropFirstLine, dropToStartLine, &ReadRawLine);
+        return !std::ferror(in);
+    });
     std::fclose(in);
-    bool writeOk = !std::ferror(out);
-    writeOk = std::fclose(out) == 0 && writeOk;
-    const auto scratchSize = static_cast<std::int64_t>(std::filesystem::file_size(scratch, ec));
-    if (!readOk || !writeOk || ec) {
-        // The new log may be incomplete: put the old one back. Should even that fail, the
-        // whole content stays in the scratch copy for the next cut-back to archive.
-        if (std::filesystem::copy_file(scratch, fileName, std::filesystem::copy_options::overwrite_existing, ec))
-            ZT_UnlinkFile(scratch);
+    if (!replaced) {
+        // The log is as it was: the scratch copy is not needed.
+        ZT_UnlinkFile(scratch);
         return fail();
     }
     // Nothing kept: the whole former content is the head.
     if (headSize < 0)
-        headSize = scratchSize;
+        headSize = static_cast<std::int64_t>(scratchInfo.st_size);
 
     // A byte limit of 0 would mean "everything", so an empty head is not appended.
     if (headSize > 0 &&
         (headSize > INT_MAX || !ZT_AppendFileToFile(scratch.c_str(), archive.c_str(), static_cast<int>(headSize)))) {
+        std::error_code ec;
         std::filesystem::resize_file(scratch, static_cast<std::uintmax_t>(headSize), ec);
         return fail();
     }

@@ -106,9 +106,10 @@ public:
     // false the last error says why; with clearFirst the tree is then empty below its
     // root, so a caller must not save it over the file that failed to load.
     bool LoadFromXmlFile(const std::string& fileName, bool clearFirst);
-    // Writes startNode's subtree (startNode itself only when writeStartNode) through
-    // fileName + ".tmp", keeps the previous file as fileName + ".bak" and replaces
-    // fileName in one step; on false fileName is unchanged.
+    // Writes startNode's subtree (startNode itself only when writeStartNode) through a
+    // temporary file of a unique name, keeps the previous file as fileName + ".bak" and
+    // replaces fileName in one step (a symbolic link keeps its link; its target is
+    // replaced); on false fileName is unchanged.
     bool SaveToXmlFile(HNodeT* startNode, const std::string& fileName, bool writeStartNode, bool flattenSections);
     // The application's forms: clear first; write the root's children, sections flattened.
     bool LoadFromXmlFile(const std::string& fileName) { return LoadFromXmlFile(fileName, true); }

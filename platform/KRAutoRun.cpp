@@ -2,7 +2,7 @@
 
 #include "KRAutoRun.h"
 
-#include "rsStorage.h"
+#include "Ztutils_filewrite.h"
 
 #include <QDir>
 #include <QString>
@@ -139,7 +139,7 @@ bool KRAutoRun::Write(std::string* error)
             *error = "the folder " + AutostartFolder + " could not be created";
         return false;
     }
-    return TrsStorage::WriteFileWhole(EntryPath(), DesktopEntryText(AppName, ExecutablePath), error);
+    return ZtReplaceFile(EntryPath(), DesktopEntryText(AppName, ExecutablePath), error);
 }
 
 bool KRAutoRun::Delete(std::string* error)

@@ -124,15 +124,17 @@ public:
     // unchanged.
     bool Load(std::string* error = nullptr);
     // Writes Data() whole to a temporary file beside the file and renames it over the
-    // file, so that a crash at any moment leaves the old or the new file whole. False with
-    // the reason in *error when it could not be written; the old file is then untouched.
+    // file, so that a crash at any moment leaves the old or the new file whole; every
+    // write and sync is checked. A symbolic link keeps its link: its target is replaced.
+    // False with the reason in *error when it could not be written (a full disk, a link
+    // that loops or leads nowhere); the old file is then untouched, byte for byte.
     bool Save(std::string* error = nullptr) const;
 
     // Reads a regular file of at most 64 MiB whole without blocking on special files.
     // Sets *missing (when given) and returns false when the file does not exist.
     static bool ReadRegularFile(const std::string& path, std::string& bytes, std::string* error,
                                 bool* missing = nullptr);
-    // Writes the bytes whole through a temporary file renamed over the path.
+    // Writes the bytes whole through a temporary file renamed over the path (ZtReplaceFile).
     static bool WriteFileWhole(const std::string& path, const std::string& bytes, std::string* error);
 
 private:

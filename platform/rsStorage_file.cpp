@@ -2,10 +2,8 @@
 
 #include "rsStorage.h"
 
+#include "Ztutils_filewrite.h"
 #include "Ztutils_readfile.h"
-
-#include <QSaveFile>
-#include <QString>
 
 #include <cstring>
 
@@ -49,21 +47,7 @@ bool TrsStorage::ReadRegularFile(const std::string& path, std::string& bytes, st
 
 bool TrsStorage::WriteFileWhole(const std::string& path, const std::string& bytes, std::string* error)
 {
-    QSaveFile file(QString::fromUtf8(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        SetError(error, file.errorString().toStdString());
-        return false;
-    }
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        SetError(error, file.errorString().toStdString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        SetError(error, file.errorString().toStdString());
-        return false;
-    }
-    return true;
+    return ZtReplaceFile(path, bytes, error);
 }
 
 bool TrsStorage::Load(std::string* error)

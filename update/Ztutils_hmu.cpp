@@ -2,13 +2,13 @@
 
 #include "Ztutils.h"
 #include "Ztutils_commandparse.h"
+#include "Ztutils_filewrite.h"
 #include "Ztutils_hmu_tags.h"
 #include "Ztutils_mini.h"
 #include "Ztutils_win.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,14 +174,7 @@ bool ZT_WriteUpdaterRedirectFile(const std::string& name, const std::string& con
     const std::string path = folder + name + ".hmupdateredirect";
     if (!ZT_ForceDirectories(folder))
         return false;
-    // Written whole to a temporary file and renamed over the old one.
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    // Written whole to a temporary file and renamed over the old one; the old file stays
+    // when any write fails.
+    return ZtReplaceFile(path, text);
 }

@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
+#include <cerrno>
+
 using namespace kestrune_test;
 
 using MainFormMessages = MainFormFixture;
@@ -198,6 +200,19 @@ TEST_F(MainFormMessages, TimeWordsTestWritesTheWholeFileBeforeSayingSo)
     EXPECT_EQ(recorder.messages[0], QStringLiteral("Wrote ") + QString::fromStdString(path));
     const std::string text = ReadFile(path);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4 * 17281);
+    // The disk full halfway: the old file stays byte for byte, nothing is left beside it,
+    // and nothing is said.
+    const std::vector<std::string> names = FolderNames(DataFolder());
+    {
+        int writes = 0;
+        ScopedWriteFault full([&](ZtWriteStep step, const std::string&) {
+            return step == ZtWriteStep::Write && ++writes == 2 ? ENOSPC : 0;
+        });
+        main->WriteTimeWordsTest();
+    }
+    EXPECT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(ReadFile(path) == text);
+    EXPECT_EQ(FolderNames(DataFolder()), names);
     // A folder in the way: no file, no message.
     std::filesystem::remove(path);
     ZT_ForceDirectories(path);

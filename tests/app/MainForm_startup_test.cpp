@@ -11,8 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <map>
 
 using namespace kestrune_test;
 
@@ -258,6 +261,60 @@ TEST_F(MainFormStartup, ADataFolderGoneAtExitGivesTheMessageAndTheExitGoesOn)
     EXPECT_TRUE(recorder.messages[0].startsWith("ERROR: settings could not be saved (" +
                                                 QString::fromStdString(SettingsFile()) + "): "))
         << recorder.messages[0].toStdString();
+}
+
+// A save at exit that cannot be written says why and leaves every file in the data folder
+// as it was: on a full disk (the log loses only its end line), and with the settings file
+// a link to a file that is not there (which the sample is not copied over at start-up).
+TEST_F(MainFormStartup, AnExitSaveThatCannotBeWrittenSaysWhyAndKeepsEveryFile)
+{
+    const std::string elsewhere = home.Path() + "Synced/";
+    const struct {
+        const char* name;
+        bool danglingLink;
+        int code;  // the errno of every write at exit
+        std::string reason;
+    } rows[] = {
+        {"full disk", false, ENOSPC, std::strerror(ENOSPC)},
+        {"settings file linked to a file that is not there", true, 0,
+         "it is a symbolic link to a file that does not exist"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(DataFolder());
+        if (row.danglingLink) {
+            ZT_ForceDirectories(DataFolder());
+            ASSERT_EQ(::symlink((elsewhere + "Kestrune.ini").c_str(), SettingsFile().c_str()), 0);
+        }
+        Start();
+        std::map<std::string, std::string> before;
+        for (const std::string& name : FolderNames(DataFolder()))
+            before[name] = ReadFile(DataFolder() + name);
+        {
+            ScopedWriteFault fault(
+                [&](ZtWriteStep step, const std::string&) { return step == ZtWriteStep::Write ? row.code : 0; });
+            Exit();
+        }
+        ASSERT_EQ(recorder.messages.size(), 1) << recorder.messages.join("\n").toStdString();
+        EXPECT_EQ(recorder.messages[0].toStdString(),
+                  "ERROR: settings could not be saved (" + SettingsFile() + "): " + row.reason);
+        std::map<std::string, std::string> after;
+        for (const std::string& name : FolderNames(DataFolder()))
+            after[name] = ReadFile(DataFolder() + name);
+        // The folder's lock goes at the end of the run; the log gains its end line when
+        // there is room for it.
+        before.erase("Kestrune.lock");
+        const std::string log = "OperationsLog.txt";
+        EXPECT_EQ(after[log].substr(0, before[log].size()), before[log]);
+        EXPECT_EQ(after[log].size() == before[log].size(), row.code != 0) << after[log];
+        after[log] = before[log];
+        EXPECT_EQ(after, before);
+        if (row.danglingLink) {
+            EXPECT_EQ(std::filesystem::read_symlink(SettingsFile()), elsewhere + "Kestrune.ini");
+            EXPECT_FALSE(std::filesystem::exists(elsewhere));
+        }
+        recorder.messages.clear();
+    }
 }
 
 namespace {

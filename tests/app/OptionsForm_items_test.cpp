@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -245,6 +246,38 @@ TEST_F(OptionsDialogFixture, UnreadableFilesAreNeverReplacedByTheEmptyTree)
     // From then on saves are ordinary again.
     EXPECT_TRUE(form.SaveItemsForSettings(File("Kestrune.ini")));
     EXPECT_FALSE(std::filesystem::exists(File("Kestrune.itemxml.unreadable")));
+}
+
+// A save on a full disk says nothing (as every failed item save), keeps the file and its
+// backup byte for byte and the changes for the next save, which then goes through.
+TEST_F(OptionsDialogFixture, AFullDiskKeepsTheItemFileAndTheChangesForTheNextSave)
+{
+    AddNode(Root(), "Rent");
+    ASSERT_TRUE(form.SaveItemFile(File("Kestrune.itemxml")));
+    AddNode(Root(), "Tax");
+    form.ItemsModified = true;
+    ASSERT_TRUE(form.SaveItemFileIfModified(false));
+    const std::string saved = ReadFile(File("Kestrune.itemxml")), backup = ReadFile(File("Kestrune.itemxml.bak"));
+    const auto names = kestrune_test::FolderNames(data.Path());
+
+    AddNode(Root(), "Holiday");
+    form.ItemsModified = true;
+    for (const ZtWriteStep step : {ZtWriteStep::Write, ZtWriteStep::Sync}) {
+        kestrune_test::ScopedWriteFault full(
+            [step](ZtWriteStep now, const std::string&) { return now == step ? ENOSPC : 0; });
+        EXPECT_FALSE(form.SaveItemFileIfModified(false));
+        EXPECT_FALSE(form.SaveItemsForSettings(File("Kestrune.ini")));
+    }
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join("\n").toStdString();
+    EXPECT_TRUE(form.ItemsModified);
+    EXPECT_EQ(ReadFile(File("Kestrune.itemxml")), saved);
+    EXPECT_EQ(ReadFile(File("Kestrune.itemxml.bak")), backup);
+    EXPECT_EQ(kestrune_test::FolderNames(data.Path()), names);
+
+    ASSERT_TRUE(form.SaveItemFileIfModified(false));
+    EXPECT_FALSE(form.ItemsModified);
+    EXPECT_NE(ReadFile(File("Kestrune.itemxml")).find("Holiday"), std::string::npos);
+    EXPECT_EQ(ReadFile(File("Kestrune.itemxml.bak")), saved);
 }
 
 TEST_F(OptionsDialogFixture, BarsOfDeletedOrReloadedItemsAreDropped)

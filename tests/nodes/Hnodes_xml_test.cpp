@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+using kestrune_test::FolderNames;
 using kestrune_test::ReadFile;
+using kestrune_test::ScopedWriteFault;
 using kestrune_test::TempDir;
 using kestrune_test::WriteFile;
 
@@ -293,12 +296,14 @@ TEST(HnodesXmlTest, SaveKeepsABackupAndReplacesInOneStep)
     ASSERT_EQ(stat(f.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-    // A stale temporary file is replaced, not appended to; an older backup is replaced.
+    // A file of the fixed temporary name older versions used is neither written nor
+    // removed: it may be another copy's. An older backup is replaced.
     ASSERT_TRUE(WriteFile(f + ".tmp", "stale"));
     tree.Root()->FirstChild()->SetString("N", "3");
     ASSERT_TRUE(tree.SaveToXmlFile(f));
     EXPECT_EQ(ReadFile(f + ".bak"), second);
-    EXPECT_FALSE(std::filesystem::exists(f + ".tmp"));
+    EXPECT_EQ(ReadFile(f + ".tmp"), "stale");
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"a.itemxml", "a.itemxml.bak", "a.itemxml.tmp"}));
 }
 
 TEST(HnodesXmlTest, FailedSaveLeavesTheOldFileWhole)
@@ -308,19 +313,22 @@ TEST(HnodesXmlTest, FailedSaveLeavesTheOldFileWhole)
     HNodeTreeT tree;
     AddNode(tree.Root(), "I", {{"N", "new"}});
 
-    // The temporary file cannot be made: a folder stands in its way.
+    // The temporary file cannot be made: the disk is full.
     ASSERT_TRUE(WriteFile(f, "old"));
-    std::filesystem::create_directories(f + ".tmp/x");
-    EXPECT_FALSE(tree.SaveToXmlFile(f));
+    {
+        ScopedWriteFault full(
+            [](ZtWriteStep step, const std::string&) { return step == ZtWriteStep::Create ? ENOSPC : 0; });
+        EXPECT_FALSE(tree.SaveToXmlFile(f));
+    }
     EXPECT_EQ(ReadFile(f), "old");
     EXPECT_FALSE(std::filesystem::exists(f + ".bak"));
-    std::filesystem::remove_all(f + ".tmp");
 
-    // The rename cannot happen: the new contents stay in the temporary file.
+    // A folder in the file's place is not replaced, and nothing is left beside it.
     const std::string g = dir.File("b.itemxml");
     std::filesystem::create_directories(g + "/x");
     EXPECT_FALSE(tree.SaveToXmlFile(g));
-    EXPECT_NE(ReadFile(g + ".tmp").find("<N>new</N>"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(g + "/x"));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"a.itemxml", "b.itemxml"}));
 
     // A folder that cannot be written to (only meaningful without root's override).
     if (geteuid() != 0) {

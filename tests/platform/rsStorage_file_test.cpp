@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 
 using kestrune_test::ReadFile;
 using kestrune_test::TempDir;
@@ -83,6 +84,30 @@ TEST(TrsStorage, SavesTheWholeFileAndReportsWhatItCouldNotWrite)
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(::stat(dir.File("folder.ini").c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
+// A settings file kept elsewhere through a link: saving replaces the link's target and
+// keeps the link; a link that loops is reported and nothing is replaced.
+TEST(TrsStorage, ASettingsFileKeptThroughALinkKeepsItsLink)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("synced").c_str(), 0700), 0);
+    ASSERT_TRUE(WriteFile(dir.File("synced/Kestrune.ini"), "old"));
+    ASSERT_EQ(::symlink("synced/Kestrune.ini", dir.File("Kestrune.ini").c_str()), 0);
+    TrsStorage storage;
+    storage.SetFileName(dir.File("Kestrune.ini"));
+    storage.Data().Write("S", "A", TrsValue(1LL));
+    std::string error;
+    ASSERT_TRUE(storage.Save(&error)) << error;
+    EXPECT_EQ(ReadFile(dir.File("synced/Kestrune.ini")), "[S]\r\nA=1\r\n\r\n");
+    EXPECT_EQ(std::filesystem::read_symlink(dir.File("Kestrune.ini")), "synced/Kestrune.ini");
+
+    ASSERT_EQ(::symlink("loop.ini", dir.File("loop.ini").c_str()), 0);
+    storage.SetFileName(dir.File("loop.ini"));
+    EXPECT_FALSE(storage.Save(&error));
+    EXPECT_EQ(error, "it is a symbolic link that loops");
+    EXPECT_EQ(std::filesystem::read_symlink(dir.File("loop.ini")), "loop.ini");
+    EXPECT_EQ(kestrune_test::FolderNames(dir.Path()), (std::vector<std::string>{"Kestrune.ini", "loop.ini", "synced"}));
 }
 
 TEST(TrsStorage, AKilledSaveLeavesTheOldOrTheNewFileWhole)

@@ -1,10 +1,15 @@
 #pragma once
-// Helpers shared by the test programs: a fixed clock and scratch folders.
+// Helpers shared by the test programs: a fixed clock, scratch folders, and writes that
+// fail as on a full disk.
 
 #include "Ztutils_commandparse.h"
+#include "Ztutils_filewrite.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrune_test {
 
@@ -62,5 +67,25 @@ bool MapsFile(const std::string& name);
 
 // The build tree's folder for files a person may want to look at after a run.
 std::string TestOutputDir();
+
+// The names in a folder (no "." or ".."), sorted; empty when it cannot be read.
+std::vector<std::string> FolderNames(const std::string& folder);
+
+// Runs body in a child process whose writes past `bytes` in any file fail with EFBIG, as
+// on a full disk (SIGXFSZ ignored). The text body returned, or nothing when the child
+// did not end normally. The body must not use test assertions.
+std::optional<std::string> RunWithFileSizeLimit(long long bytes, const std::function<std::string()>& body);
+// Inside such a body: writes go through again.
+void LiftFileSizeLimit();
+
+// Makes the checked file writes fail where `fault` says (ZtSetWriteFault) for the
+// lifetime of the object.
+class ScopedWriteFault {
+public:
+    explicit ScopedWriteFault(ZtWriteFault fault) { ZtSetWriteFault(std::move(fault)); }
+    ~ScopedWriteFault() { ZtSetWriteFault({}); }
+    ScopedWriteFault(const ScopedWriteFault&) = delete;
+    ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
+};
 
 }  // namespace kestrune_test
