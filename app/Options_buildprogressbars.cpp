@@ -21,6 +21,8 @@ void TOptionsForm::BuildBars(TFlowPanel* parent, bool docked)
         return;
     {
         FlagScope building(BuildingBars);
+        // The bar area places the new bars once they are all built and sized.
+        TPanelPlacementHold hold(parent);
         barArea_ = parent;
         BarManager.Clear();
         barItemIds_.clear();
