@@ -214,6 +214,34 @@ TEST_F(LayoutFixture, BarsEndWhereOneAtATimePlacingPutsThem)
     expectPlaced();
 }
 
+// A rebuild in a shown window: the bar area is out of the window while the bars come and
+// go, and back, with every bar shown and placed, before a message of the build is shown.
+TEST_F(LayoutFixture, RebuildInAShownWindow)
+{
+    QWidget window;
+    window.resize(420, 300);
+    auto* shownArea = new TFlowPanel(&window);
+    shownArea->SetBevelOuter(TPanel::bvNone);
+    shownArea->SetBounds(0, 0, 400, 300);
+    window.show();
+    AddItem(Root(), "Lost", "Gone");
+    std::vector<bool> areaShownForMessage;
+    recorder.onMessage = [&](const QString&) { areaShownForMessage.push_back(shownArea->isVisible()); };
+    for (int build = 0; build < 2; ++build) {
+        form.CopyActiveLayout();
+        form.BuildBars(shownArea, false);
+        ASSERT_EQ(form.BarManager.Count(), 4);
+        EXPECT_TRUE(shownArea->isVisible());
+        const std::vector<QRect> placed = PlacedOneAtATime(*shownArea, form.BarManager.Bars);
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_TRUE(Bar(i)->Panel->isVisible()) << i;
+            EXPECT_EQ(Bar(i)->Panel->geometry(), placed[i]) << i;
+        }
+    }
+    EXPECT_EQ(areaShownForMessage, std::vector<bool>({true, true}));
+    form.BarManager.Clear();
+}
+
 TEST_F(LayoutFixture, RelayoutWaitsForTheWindow)
 {
     struct Link : kestrune_test::RecordingLink {
