@@ -1,10 +1,10 @@
 // The program with 20, 1,000 and 5,000 enabled date items, on the offscreen platform:
 // start to the first paint of the main window at its fitted height (both windows made and
 // wired as the entry point does, the start-up routine over a scratch HOME, shown, the
-// height fitted to the bars, painted), one bar-timer
-// tick (every bar updated, the changed gauges repainted) and the end of a run (the
-// session-end request, then the windows destroyed). tools/run-bench.sh prints how each
-// grows with the number of bars.
+// height fitted to the bars, painted); one bar-timer tick (every bar updated, the changed
+// gauges repainted), in a second as most ticks see it and with every bar changing; a
+// rebuild of the bars in the shown window; the end of a run (the session-end request,
+// then the windows destroyed). tools/run-bench.sh prints how each grows with the bars.
 
 #include "../foundation/ScopedEnv.h"
 #include "MainFormUnit.h"
@@ -171,6 +171,23 @@ void BM_BarTimerTickAllChange(benchmark::State& state)
     RunTicks(state, 40.0 / 1440.0);
 }
 BENCHMARK(BM_BarTimerTickAllChange)->Arg(20)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A rebuild of all bars in the shown window (the Rebuild menu item, options applied), up
+// to the paint of the new bars.
+void BM_RebuildShown(benchmark::State& state)
+{
+    const int items = int(state.range(0));
+    Program program(items, ZtNow());
+    program.StartAndPaint();
+    for (auto _ : state) {
+        program.painted.paints = 0;
+        program.main->RebuildBars();
+        while (program.painted.paints == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    CountPerBar(state, items);
+}
+BENCHMARK(BM_RebuildShown)->Arg(20)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EndOfRun(benchmark::State& state)
 {
