@@ -39,8 +39,15 @@ void KSbarManager::Add(KSbar* bar)
         Bars.push_back(bar);
 }
 
+TFlowPanel* KSbarManager::Area() const
+{
+    return Bars.empty() ? nullptr : Bars.front()->BarArea.data();
+}
+
 void KSbarManager::Clear()
 {
+    // The bar area places what is left once, not once for every bar that goes.
+    TPanelPlacementHold hold(Area());
     std::vector<KSbar*> bars;
     bars.swap(Bars);
     for (KSbar* bar : bars) {
@@ -70,6 +77,7 @@ int KSbarManager::GetBottom()
 
 void KSbarManager::SetWidths(int width, bool panelMode)
 {
+    TPanelPlacementHold hold(Area());
     for (KSbar* bar : Bars)
         bar->SetWidths(width, panelMode);
 }

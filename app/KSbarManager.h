@@ -6,6 +6,7 @@
 
 class KSbar;
 class TControl;
+class TFlowPanel;
 
 class KSbarManager {
 public:
@@ -37,6 +38,8 @@ private:
     // Keeps bars cleared during an operation alive until it returns.
     class Busy;
     int busy_ = 0;
+    // The bar area the bars sit in (all in one); null without bars.
+    TFlowPanel* Area() const;
     std::vector<KSbar*> retired_;
     void DeleteRetired();
 };

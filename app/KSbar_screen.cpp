@@ -150,6 +150,9 @@ void KSbar::CreatePanelAndCaption(TFlowPanel* parent, int height, int spacingHor
 
 int KSbar::GetPanelTop()
 {
+    // Read inside a held change of the bar area, the top is where the bar goes.
+    if (BarArea)
+        BarArea->EnsurePlaced();
     return Panel ? Panel->Top() : 0;
 }
 

@@ -14,6 +14,36 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
+
+namespace {
+
+// Takes a shown bar area out of its window for the length of a build: Qt then queues no
+// layout or repaint request for each bar that goes or comes (with thousands of bars, each
+// such request searches the queue or the bars stacked above it); shown again at the end,
+// the area is painted in one pass. Nothing is painted in between: no event is handled
+// while the bars are built. An area that is a window of its own stays as it is.
+class OutOfWindowWhileBuilding {
+public:
+    explicit OutOfWindowWhileBuilding(QWidget* area)
+        : area_(area && area->isVisible() && !area->isWindow() ? area : nullptr)
+    {
+        if (area_)
+            area_->hide();
+    }
+    ~OutOfWindowWhileBuilding()
+    {
+        if (area_)
+            area_->show();
+    }
+    OutOfWindowWhileBuilding(const OutOfWindowWhileBuilding&) = delete;
+    OutOfWindowWhileBuilding& operator=(const OutOfWindowWhileBuilding&) = delete;
+
+private:
+    QPointer<QWidget> area_;
+};
+
+}  // namespace
 
 void TOptionsForm::BuildBars(TFlowPanel* parent, bool docked)
 {
@@ -21,6 +51,9 @@ void TOptionsForm::BuildBars(TFlowPanel* parent, bool docked)
         return;
     {
         FlagScope building(BuildingBars);
+        // The bar area places the new bars once they are all built and sized.
+        TPanelPlacementHold hold(parent);
+        OutOfWindowWhileBuilding outOfWindow(parent);
         barArea_ = parent;
         BarManager.Clear();
         barItemIds_.clear();

@@ -265,6 +265,7 @@ void TOptionsForm::DropBarsOfDeletedItems()
     if (dropped.empty())
         return;
     BarManager.Bars = std::move(kept);
+    TPanelPlacementHold hold(barArea_.data());
     for (KSbar* bar : dropped) {
         barItemIds_.erase(bar);
         delete bar;

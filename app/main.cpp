@@ -123,6 +123,9 @@ int main(int argc, char** argv)
     ZtSetUpdateLogHook(nullptr);
     itemForm.reset();
     optionsForm.reset();
+    // The bars' widgets, released with the bars, go now in one pass: left to the main
+    // window, each would search the whole event queue for its pending delete.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     mainForm.reset();
     return status;
 }

@@ -5,7 +5,8 @@
 // (AutoWrap) and the row already holds one. Children keep their sizes; a row is as
 // high as its highest child with margins. The placing happens at once whenever the
 // panel's width or its children change (also while hidden), so the bottom of the
-// last child can be read right after a change of width.
+// last child can be read right after a change of width; a TPanelPlacementHold puts it
+// off to the end of a change of many children.
 
 #include "TPanel.h"
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -84,11 +85,53 @@ QList<QWidget*> TPanel::ChildControls() const
 
 void TPanel::Realign()
 {
+    if (holds_ > 0) {
+        placementHeld_ = true;
+        return;
+    }
+    PlaceNow();
+}
+
+void TPanel::EnsurePlaced()
+{
+    if (placementHeld_)
+        PlaceNow();
+}
+
+void TPanel::PlaceNow()
+{
     if (realigning_)
         return;
     realigning_ = true;
     PlaceChildren();
+    // What the children did while being placed (their resize events) needs no placement.
+    placementHeld_ = false;
+    placed_.clear();
+    for (QWidget* child : ChildControls())
+        if (child->isVisibleTo(this))
+            placed_.insert(child, child->geometry());
     realigning_ = false;
+}
+
+bool TPanel::PlacedAsIs(const QWidget* child) const
+{
+    const auto at = placed_.constFind(child);
+    if (at == placed_.constEnd())
+        return !child->isVisibleTo(this);
+    return child->isVisibleTo(this) && *at == child->geometry();
+}
+
+TPanelPlacementHold::TPanelPlacementHold(TPanel* panel) : panel_(panel)
+{
+    if (panel_)
+        ++panel_->holds_;
+}
+
+TPanelPlacementHold::~TPanelPlacementHold()
+{
+    if (!panel_ || --panel_->holds_ > 0)
+        return;
+    panel_->EnsurePlaced();
 }
 
 void TPanel::PlaceChildren()
@@ -154,23 +197,30 @@ bool TPanel::event(QEvent* event)
         if (child->isWidgetType()) {
             child->installEventFilter(this);
             // New children show with the panel, as controls do; Qt leaves a child
-            // created inside a visible widget hidden until it is shown.
-            if (isVisible())
+            // created inside a visible widget hidden until it is shown. One pass shows
+            // all that came meanwhile.
+            if (isVisible() && !std::exchange(implicitShowQueued_, true))
                 QTimer::singleShot(0, this, &TPanel::ShowImplicitChildren);
             Realign();
         }
     } else if (event->type() == QEvent::ChildRemoved) {
-        // A widget being destroyed no longer reports itself as one, so every
-        // removal counts.
-        Realign();
+        // A widget being destroyed no longer reports itself as one, so what counts is
+        // whether the last placement placed it: a child hidden before it goes moves
+        // nothing.
+        if (placed_.remove(static_cast<QChildEvent*>(event)->child()) > 0)
+            Realign();
     }
     return TControl::event(event);
 }
 
 bool TPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    // A child shown or hidden by itself, or resized. A show or hide of the panel or of a
+    // window around it sends every child a Show or Hide, and the resize events a child
+    // held back while hidden come with them: those leave every child as it was placed.
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) && watched->parent() == this)
+    if ((type == QEvent::Resize || type == QEvent::ShowToParent || type == QEvent::HideToParent) &&
+        watched->parent() == this && !PlacedAsIs(static_cast<QWidget*>(watched)))
         Realign();
     return TControl::eventFilter(watched, event);
 }
@@ -189,8 +239,10 @@ void TPanel::showEvent(QShowEvent* event)
 
 void TPanel::ShowImplicitChildren()
 {
+    implicitShowQueued_ = false;
     if (!isVisible())
         return;
+    TPanelPlacementHold hold(this);
     for (QWidget* child : ChildControls())
         if (child->isHidden() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
             child->show();

@@ -131,6 +131,117 @@ TEST_F(LayoutFixture, DockedDefaultsAndSpacing)
     EXPECT_FALSE(Bar(0)->Panel->AlignWithMargins());
 }
 
+// Panels of the bars' sizes and margins added one at a time to an area like the bar area,
+// each placed as it comes: where the bars must be.
+std::vector<QRect> PlacedOneAtATime(const TFlowPanel& area, const std::vector<KSbar*>& bars)
+{
+    TFlowPanel reference;
+    reference.SetBevelOuter(area.BevelOuter());
+    const TMargins* padding = area.Padding();
+    reference.Padding()->SetAll(padding->Left(), padding->Top(), padding->Right(), padding->Bottom());
+    reference.SetBounds(0, 0, area.Width(), area.Height());
+    std::vector<QRect> placed;
+    for (KSbar* bar : bars) {
+        auto* panel = new TPanel(&reference);
+        const TMargins* m = bar->Panel->Margins();
+        panel->Margins()->SetAll(m->Left(), m->Top(), m->Right(), m->Bottom());
+        panel->SetAlignWithMargins(bar->Panel->AlignWithMargins());
+        panel->SetBounds(0, 0, bar->Panel->Width(), bar->Panel->Height());
+    }
+    for (QWidget* panel : reference.ChildControls())
+        placed.push_back(panel->geometry());
+    return placed;
+}
+
+// The bar area places the bars once a build, an item deletion or new widths are through,
+// not after every change; the bars end where placing after every change puts them, and
+// the bottom of the bars, which the window's height fit reads, with them -- also when it
+// is read in the middle of such a change.
+TEST_F(LayoutFixture, BarsEndWhereOneAtATimePlacingPutsThem)
+{
+    for (int i = 0; i < 9; ++i)
+        AddItem(Root(), "Bar " + std::to_string(i), i % 2 ? "Smooth" : "Plain");
+    area.Padding()->SetAll(0, 2, 10, 2);
+    area.SetWidth(500);
+    form.NumberEdit_BarWidth->SetValue(130);
+    const auto expectPlaced = [this] {
+        const std::vector<QRect> placed = PlacedOneAtATime(area, form.BarManager.Bars);
+        ASSERT_EQ(placed.size(), form.BarManager.Bars.size());
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            EXPECT_EQ(Bar(i)->Panel->geometry(), placed[i]) << "bar " << i;
+        EXPECT_EQ(form.BarManager.GetBottom(), placed.back().bottom() + 1);
+    };
+    struct Case {
+        int mode;
+        int caption;
+        bool shown;
+    };
+    const Case cases[] = {
+        {kSizingFullWidth, kCaptionLeft, false},  {kSizingFixedPanel, kCaptionAbove, false},  // rows of three
+        {kSizingFixedGauge, kCaptionRight, true}, {kSizingOneRow, kCaptionBelow, true},
+        {kSizingFullWidth, kCaptionLeft, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("sizing mode " + std::to_string(c.mode) + (c.shown ? ", shown" : ""));
+        form.ComboBox_BarSizingMode->setCurrentIndex(c.mode);
+        form.ComboBoxCaptionPosition->setCurrentIndex(c.caption);
+        area.setVisible(c.shown);
+        Build();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form.BarManager.Count(), 12);
+        expectPlaced();
+    }
+
+    // Items deleted: their bars go and the others move up at once.
+    HNodeT* second = Root()->FirstChild()->Next();
+    ASSERT_TRUE(form.DeleteItem(second->Next()->Next()));
+    ASSERT_TRUE(form.DeleteItem(second));
+    ASSERT_EQ(form.BarManager.Count(), 10);
+    expectPlaced();
+
+    // New widths for all bars.
+    area.SetWidth(380);
+    form.RelayoutBars();
+    expectPlaced();
+
+    // Read inside a held change of the bar area, the bottom is where the bars go.
+    const int bottom = form.BarManager.GetBottom();
+    {
+        TPanelPlacementHold hold(&area);
+        Bar(0)->Panel->SetHeight(Bar(0)->Panel->Height() + 30);
+        EXPECT_EQ(form.BarManager.GetBottom(), bottom + 30);
+    }
+    expectPlaced();
+}
+
+// A rebuild in a shown window: the bar area is out of the window while the bars come and
+// go, and back, with every bar shown and placed, before a message of the build is shown.
+TEST_F(LayoutFixture, RebuildInAShownWindow)
+{
+    QWidget window;
+    window.resize(420, 300);
+    auto* shownArea = new TFlowPanel(&window);
+    shownArea->SetBevelOuter(TPanel::bvNone);
+    shownArea->SetBounds(0, 0, 400, 300);
+    window.show();
+    AddItem(Root(), "Lost", "Gone");
+    std::vector<bool> areaShownForMessage;
+    recorder.onMessage = [&](const QString&) { areaShownForMessage.push_back(shownArea->isVisible()); };
+    for (int build = 0; build < 2; ++build) {
+        form.CopyActiveLayout();
+        form.BuildBars(shownArea, false);
+        ASSERT_EQ(form.BarManager.Count(), 4);
+        EXPECT_TRUE(shownArea->isVisible());
+        const std::vector<QRect> placed = PlacedOneAtATime(*shownArea, form.BarManager.Bars);
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_TRUE(Bar(i)->Panel->isVisible()) << i;
+            EXPECT_EQ(Bar(i)->Panel->geometry(), placed[i]) << i;
+        }
+    }
+    EXPECT_EQ(areaShownForMessage, std::vector<bool>({true, true}));
+    form.BarManager.Clear();
+}
+
 TEST_F(LayoutFixture, RelayoutWaitsForTheWindow)
 {
     struct Link : kestrune_test::RecordingLink {

@@ -152,3 +152,150 @@ TEST(FlowPanelShown, NewChildrenAppearAndKeepTheirPlaceWhenDestroyed)
 }
 
 }  // namespace
+
+namespace {
+
+// A bar area that counts its placements.
+class CountingFlowPanel : public TFlowPanel {
+public:
+    using TFlowPanel::TFlowPanel;
+    int placements = 0;
+
+protected:
+    void PlaceChildren() override
+    {
+        ++placements;
+        TFlowPanel::PlaceChildren();
+    }
+};
+
+constexpr int kMany = 60;
+
+// Panels of varied sizes and margins, so that rows wrap at different places.
+void AddVaried(TFlowPanel& area, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        auto* panel = new TPanel(&area);
+        panel->Margins()->SetAll(i % 3, i % 2, i % 3, i % 2);
+        panel->SetAlignWithMargins(i % 4 != 0);
+        panel->SetBounds(0, 0, 40 + i * 7 % 90, 10 + i % 5);
+        panel->show();
+    }
+}
+
+std::vector<QRect> Bounds(const TFlowPanel& area)
+{
+    std::vector<QRect> bounds;
+    for (QWidget* child : area.ChildControls())
+        bounds.push_back(child->geometry());
+    return bounds;
+}
+
+// The same children built under a hold end where placing after every change puts them,
+// with one placement for the whole change; inside the hold, EnsurePlaced places early.
+TEST(FlowPanelHold, PlacesOnceWhereChildByChildWouldPlace)
+{
+    TFlowPanel oneByOne;
+    oneByOne.SetBounds(0, 0, 300, 200);
+    AddVaried(oneByOne, kMany);
+
+    CountingFlowPanel held;
+    held.SetBounds(0, 0, 300, 200);
+    held.placements = 0;
+    {
+        TPanelPlacementHold hold(&held);
+        TPanelPlacementHold nested(&held);
+        AddVaried(held, kMany);
+        EXPECT_EQ(held.placements, 0);
+    }
+    EXPECT_EQ(held.placements, 1);
+    EXPECT_EQ(Bounds(held), Bounds(oneByOne));
+
+    // A change under a hold leaves the children where they were until it ends or
+    // someone asks for the placed bounds.
+    QWidget* first = held.ChildControls().front();
+    QWidget* last = held.ChildControls().back();
+    const QRect before = last->geometry();
+    {
+        TPanelPlacementHold hold(&held);
+        static_cast<TPanel*>(first)->SetHeight(60);
+        EXPECT_EQ(last->geometry(), before);
+        held.EnsurePlaced();
+        static_cast<TPanel*>(oneByOne.ChildControls().front())->SetHeight(60);
+        EXPECT_EQ(Bounds(held), Bounds(oneByOne));
+    }
+    // Nothing changed after the early placement: the end of the hold places nothing.
+    const int placements = held.placements;
+    {
+        TPanelPlacementHold idle(&held);
+    }
+    EXPECT_EQ(held.placements, placements);
+}
+
+// A hold whose panel goes first does nothing at its end.
+TEST(FlowPanelHold, OutlivesItsPanel)
+{
+    auto* area = new TFlowPanel;
+    TPanelPlacementHold hold(area);
+    AddVaried(*area, 3);
+    delete area;
+}
+
+// What the window around the bar area does to all children at once (show, hide, the
+// resize events held back while hidden) and children hidden before they go move no
+// child: the area does not place its children again for each of them.
+TEST(FlowPanelHold, WindowShowHideAndHiddenRemovalsPlaceNothingPerChild)
+{
+    QWidget window;
+    window.resize(320, 400);
+    auto* area = new CountingFlowPanel(&window);
+    area->SetBounds(0, 0, 300, 400);
+    AddVaried(*area, kMany);
+    const std::vector<QRect> placed = Bounds(*area);
+
+    area->placements = 0;
+    window.show();
+    EXPECT_LE(area->placements, 2);
+    window.hide();
+    window.show();
+    EXPECT_LE(area->placements, 4);
+    EXPECT_EQ(Bounds(*area), placed);
+
+    // The children go as the bars go: hidden at once under a hold, deleted later.
+    const QList<QWidget*> children = area->ChildControls();
+    area->placements = 0;
+    {
+        TPanelPlacementHold hold(area);
+        for (QWidget* child : children.mid(0, kMany - 1)) {
+            child->hide();
+            child->deleteLater();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(area->placements, 1);
+    const QMargins m = static_cast<TControl*>(children.back())->LayoutMargins();
+    EXPECT_EQ(children.back()->pos(), area->ClientArea().topLeft() + QPoint(m.left(), m.top()));
+}
+
+// Children added to a shown area appear together, placed once for all of them.
+TEST(FlowPanelHold, ChildrenAddedWhileShownAppearInOnePass)
+{
+    CountingFlowPanel area;
+    area.SetBevelOuter(TPanel::bvNone);
+    area.SetBounds(0, 0, 300, 200);
+    area.show();
+    std::vector<TPanel*> panels;
+    for (int i = 0; i < kMany; ++i) {
+        panels.push_back(new TPanel(&area));
+        panels.back()->SetBounds(0, 0, 100, 10);
+    }
+    area.placements = 0;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area.placements, 1);
+    for (int i = 0; i < kMany; ++i) {
+        ASSERT_TRUE(panels[i]->isVisible()) << i;
+        EXPECT_EQ(panels[i]->pos(), QPoint(i % 3 * 100, i / 3 * 10)) << i;
+    }
+}
+
+}  // namespace
