@@ -5,7 +5,7 @@
 // the theme's messages. The bars are built once: before each input every published
 // property they reach is set back to the value it had when they were new.
 
-#include "../app/KSbarRecorder.h"
+#include "../app/bars/KSbarRecorder.h"
 #include "KSbar_gauges.h"
 #include "PublishedProperty.h"
 #include "TFlowPanel.h"

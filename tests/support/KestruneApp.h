@@ -54,7 +54,7 @@ struct Kestrune {
     {
         // Under the sanitizers, leaks of system libraries are not the program's.
         session.SetEnv("LSAN_OPTIONS",
-                       std::string("suppressions=") + KESTRUNE_SOURCE_DIR "/tests/app/kestrune_e2e_lsan.supp");
+                       std::string("suppressions=") + KESTRUNE_SOURCE_DIR "/tests/app/e2e/kestrune_e2e_lsan.supp");
         pid = session.Start({executable});
         return pid > 0 && XSession::WaitUntil([&] { return !WindowId().empty() && !FolderWindowId().empty(); }, 20s);
     }

@@ -7,7 +7,7 @@
 //
 // Seams for tests: the program folder, the launcher (web pages and the help file), the
 // update-check hand-off, the full-screen query, the docking component, and the message
-// sink of platform/MessageSink.h. Every timer's tick is a plain method.
+// sink of platform/desktop/MessageSink.h. Every timer's tick is a plain method.
 
 #include "AdvAlertWindow.h"
 #include "CoolTrayIcon.h"
