@@ -44,8 +44,14 @@ for prog in "$dir"/*_bench; do
   [ -f "$prog" ] && [ -x "$prog" ] || continue
   name=$(basename "$prog")
   echo "== $name"
+  # Only the programs with goals here write a CSV file to read them from: Google
+  # Benchmark's CSV writer stops a program whose benchmarks report different counters.
+  csv=()
+  case " ${goals[*]} ${growth[*]} " in
+    *" $name "*) csv=(--benchmark_out="$out/$name.csv" --benchmark_out_format=csv) ;;
+  esac
   # A program that checks its own goals (Kestrune_idle_bench) says which it missed.
-  "$prog" --benchmark_out="$out/$name.csv" --benchmark_out_format=csv "$@" || { echo "$name: failed or missed a goal"; status=1; }
+  "$prog" "${csv[@]}" "$@" || { echo "$name: failed or missed a goal"; status=1; }
   ran=$((ran + 1))
 done
 if [ "$ran" -eq 0 ]; then
