@@ -5,6 +5,7 @@
 // they do nothing and report false or 0.
 
 #include "Ztutils_win_x11.h"
+#include "Ztutils_x11_send.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -23,17 +24,6 @@ std::uint32_t ZtX11RootWindowProperty(const char* name);
 bool ZtX11RemoveRootWindowPropertyIf(const char* name, std::uint32_t window);
 // Whether the window's _NET_WM_STATE lists the state atom (for example "_NET_WM_STATE_ABOVE").
 bool ZtX11WindowHasState(std::uint32_t window, const char* stateName);
-
-// How a client message to another program's window went.
-enum class ZtX11Delivery { Sent, NoDisplay, NoWindow };
-// Sends the client message of the given type (message, wParam, lParam) to the window the
-// root window's property names, over a connection of its own to $DISPLAY, so it works
-// without a QGuiApplication. One round trip follows before the connection closes: the
-// server may drop requests it has not read from a client that has hung up. NoWindow when
-// the property (or the message type) is unknown to the server, or names a window that is
-// gone. Creates no atoms.
-ZtX11Delivery ZtX11SendToNamedWindow(const char* property, const char* type, std::uint32_t message,
-                                     std::uint32_t wParam, std::uint32_t lParam);
 
 // Hands the three 32-bit values of every client message of the given type that is sent
 // to the given window to the handler, on the GUI thread. Installs itself on the
