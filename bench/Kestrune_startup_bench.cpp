@@ -19,8 +19,8 @@
 #include <string>
 
 using namespace std::chrono_literals;
-using kestrune_bench::Mapped;
 using kestrune_bench::MemoryMiB;
+using kestrune_bench::WindowWatch;
 using kestrune_test::XSession;
 
 namespace {
@@ -86,7 +86,7 @@ void RunStartup(benchmark::State& state, int crafted)
         WriteDataFiles(session.Home().Path() + "Documents/Hollowmere/Kestrune/", crafted);
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = session.Start({KESTRUNE_RUNTIME_DIR "kestrune"});
-        if (pid <= 0 || !XSession::WaitUntil([&] { return Mapped(session, "^Kestrune$"); }, 60s)) {
+        if (pid <= 0 || !WindowWatch(session.Display()).WaitForViewable("Kestrune", 60s)) {
             state.SkipWithError("the window did not appear within 60 s");
             return;
         }
