@@ -19,6 +19,11 @@ TDataFolderClaim ZtClaimDataFolder(const std::string& programFolder, const std::
     QDir::setCurrent(QString::fromStdString(claim.programFolder));
     const std::string lockName = programName + ".lock";
     const auto claimFolder = [&](const std::string& folder) {
+        // The rule leaves a fallback folder uncreated, and the start-up would make it a moment
+        // later, unclaimed: a missing folder is made first, so that it is claimed before
+        // anything is written in it whichever way it was chosen.
+        if (!ZT_FolderExists(folder))
+            ZT_ForceDirectories(folder);
         claim.result = claim.lock.TryHold(folder, lockName);
         switch (claim.result) {
         case TZtFolderLock::Result::HeldElsewhere:

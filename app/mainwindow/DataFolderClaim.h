@@ -27,7 +27,8 @@ struct TDataFolderClaim {
 
 // Makes the program folder (empty: the executable's) the current directory, then runs the
 // data-folder rule, creating the chosen folder when missing. The rule's writability test of
-// a candidate folder becomes its claim: a folder another copy holds is the data folder, and
+// a candidate folder becomes its claim, made once the folder exists (a fallback folder the
+// rule leaves missing is made first): a folder another copy holds is the data folder, and
 // nothing is written into it; a folder this copy now holds gets the writability test as
 // before; a folder whose lock file cannot be made gets the writability test alone.
 TDataFolderClaim ZtClaimDataFolder(const std::string& programFolder, const std::string& programName,

@@ -1,8 +1,9 @@
 // One copy per data folder, with the real program: a second start on the folder of a running
 // copy brings that copy's window out of the tray and ends with status 0, having written
-// nothing; a portable copy with its own folder runs beside it; the lock of a killed copy is
-// taken over by the next start.
+// nothing; a portable copy with its own folder runs beside it; a folder fallen back to is
+// claimed as any other; the lock of a killed copy is taken over by the next start.
 
+#include "FallbackDataFolder.h"
 #include "KestruneApp.h"
 #include "TestSupport.h"
 
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -50,6 +52,22 @@ std::pair<int, std::string> StartAgain(XSession& session, const Kestrune& app, c
     const std::string output =
         session.Run({"sh", "-c", setup + " exec \"$0\" 2>&1", app.executable}, &status, std::chrono::seconds(20));
     return {status, output};
+}
+
+// A copy of the program in folder, beside its sample items, its themes and a ConfigDir.ini
+// holding configDir; its executable's path.
+std::string ProgramCopyIn(const std::string& folder, const std::string& configDir)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    std::error_code linked;
+    fs::create_hard_link(kRuntime + "kestrune", folder + "kestrune", linked);
+    if (linked)
+        fs::copy_file(kRuntime + "kestrune", folder + "kestrune");
+    for (const char* shipped : {"Kestrune_sample.itemxml", "Themes"})
+        fs::copy(kRuntime + shipped, folder + shipped, fs::copy_options::recursive);
+    std::ofstream(folder + "ConfigDir.ini", std::ios::binary) << configDir;
+    return folder + "kestrune";
 }
 
 // A session with a notification area to hide in.
@@ -126,15 +144,7 @@ TEST(KestruneOneCopyE2E, APortableCopyRunsBesideAndEachSecondStartReachesItsOwnC
     // The portable copy: the program beside its samples and themes, and ConfigDir.ini.
     namespace fs = std::filesystem;
     const std::string folder = session.Home().Path() + "portable/";
-    fs::create_directories(folder);
-    std::error_code linked;
-    fs::create_hard_link(kRuntime + "kestrune", folder + "kestrune", linked);
-    if (linked)
-        fs::copy_file(kRuntime + "kestrune", folder + "kestrune");
-    for (const char* shipped : {"Kestrune_sample.itemxml", "Themes"})
-        fs::copy(kRuntime + shipped, folder + shipped, fs::copy_options::recursive);
-    std::ofstream(folder + "ConfigDir.ini", std::ios::binary) << "PORTABLE\n";
-    Kestrune portable{session, folder + "kestrune"};
+    Kestrune portable{session, ProgramCopyIn(folder, "PORTABLE\n")};
     portable.dataFolder = folder;
     WriteSettings(portable);
     ASSERT_TRUE(portable.Start());
@@ -191,4 +201,36 @@ TEST(KestruneOneCopyE2E, TheLockOfAKilledCopyIsTakenOverByTheNextStart)
     EXPECT_TRUE(Contains(output, ": its window is brought forward.")) << output;
     EXPECT_EQ(app.Exit(), 0);
     EXPECT_FALSE(std::filesystem::exists(app.DataFolder() + "Kestrune.lock"));
+}
+
+// The data folder the rule falls back to (the documents default, when the program folder of
+// a portable copy is read-only or ConfigDir.ini names a folder that cannot be written or
+// made) is claimed as the first copy starts, whether it existed or the copy made it: a
+// second start hands over, writing nothing.
+TEST(KestruneOneCopyE2E, AFolderFallenBackToIsClaimedWhetherOrNotItExisted)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    int copies = 0;
+    for (const FallbackCase& row : FallbackCases()) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = session.Home().Path() + "copy" + std::to_string(++copies) + "/";
+        Kestrune app{session, ProgramCopyIn(folder, row.configDir)};
+        std::optional<ReadOnlyFolder> readOnly;
+        if (row.readOnlyProgramFolder && !readOnly.emplace(folder).Error().empty())
+            GTEST_SKIP() << "the program folder cannot be made read-only: " << readOnly->Error();
+        std::filesystem::remove_all(app.DataFolder());
+        if (row.documentsPresent)
+            std::filesystem::create_directories(app.DataFolder());
+
+        ASSERT_TRUE(app.Start());
+        EXPECT_TRUE(std::filesystem::exists(app.DataFolder() + "Kestrune.lock"));
+        const auto before = FolderSnapshot(app.DataFolder());
+        const auto [status, output] = StartAgain(session, app);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(Contains(output, "Kestrune already runs on the data folder " + app.DataFolder())) << output;
+        EXPECT_EQ(FolderSnapshot(app.DataFolder()), before);
+        EXPECT_EQ(app.Exit(), 0);
+        EXPECT_FALSE(std::filesystem::exists(app.DataFolder() + "Kestrune.lock"));
+    }
 }
