@@ -4,6 +4,7 @@
 
 #include "Ztutils.h"
 #include "Ztutils_filewrite.h"
+#include "Ztutils_tempnames.h"
 #include "Ztutils_win.h"
 
 #include <QFile>
@@ -27,7 +28,9 @@ std::string CopyToTemporary(const std::string& existing, const std::string& newN
         close(in);
         return {};
     }
-    std::string temp = newName + ".XXXXXX";
+    // Named as the checked writer names its temporaries, so a copy cut off here is cleaned up
+    // as theirs are.
+    std::string temp = ZtTemporaryNameTemplate(newName);
     const int out = mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0) {
         close(in);

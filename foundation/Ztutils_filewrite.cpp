@@ -2,15 +2,15 @@
 
 #include "Ztutils_filewrite.h"
 
+#include "Ztutils_tempnames.h"
+
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -45,26 +45,10 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// base + ".tmp-" + six random letters and digits: a name beside base for a temporary.
+// A name beside base for a temporary, of the form the start-up's clean-up knows.
 std::string CandidateName(const std::string& base)
 {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[6] = {};
-    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-        // No entropy yet: the exclusive creation keeps names apart all the same; this
-        // only makes a clash unlikely.
-        static unsigned long long counter = 0;
-        unsigned long long seed = static_cast<unsigned long long>(std::time(nullptr)) ^
-                                  (static_cast<unsigned long long>(::getpid()) << 24) ^ ++counter;
-        for (unsigned char& r : random) {
-            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-            r = static_cast<unsigned char>(seed >> 56);
-        }
-    }
-    std::string name = base + ".tmp-";
-    for (const unsigned char r : random)
-        name += kLetters[r % (sizeof kLetters - 1)];
-    return name;
+    return ZtTemporaryNameFor(base);
 }
 
 // Creates a new file of a unique name beside base, exclusively (never opening an existing

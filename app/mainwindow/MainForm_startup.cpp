@@ -11,6 +11,7 @@
 #include "Ztutils.h"
 #include "Ztutils_commandparse.h"
 #include "Ztutils_hmu.h"
+#include "Ztutils_tempnames.h"
 #include "Ztutils_win.h"
 #include "Ztutils_win_gui.h"
 #include "Ztutils_win_mini.h"
@@ -145,6 +146,12 @@ bool TMainForm::SetupFolders()
         return false;
     dataFolderLock_ = std::move(claim.lock);
     dataFolderProperty_ = claim.windowProperty;
+    // What a save killed mid-write left on a file system without unnamed files; only the
+    // folder's holder may take it away, since no one else writes here while it runs.
+    if (dataFolderLock_.IsHeld()) {
+        ZtRemoveLeftTemporaries(DataFolder);
+        ZtRemoveLeftTemporaries(DataFolder, "Settings");
+    }
     for (const char* ext : {".ini", ".itemxml"})
         ZT_EnsureFileInConfigDirectory(ProgramFolder, ProgramName + ext, DataFolder, true);
     for (const char* ext : {".ini", ".itemxml"}) {
