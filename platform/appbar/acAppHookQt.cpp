@@ -1,12 +1,42 @@
 #include "acAppHookQt.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 
+// Sees the mouse events of every widget before the widget does: only this way does the band
+// reach the form's children, which Qt hands presses and hovers to directly (a hover over a
+// child without mouse tracking never reaches its parent).
+class TacAppHookQt::ChildMouseWatch : public QObject {
+public:
+    explicit ChildMouseWatch(TacAppHookQt& owner) : owner_(owner)
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(this);
+    }
+    ~ChildMouseWatch() override
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove)
+            return false;
+        return owner_.ChildMouse(watched, static_cast<QMouseEvent*>(event));
+    }
+
+private:
+    TacAppHookQt& owner_;
+};
+
 TacAppHookQt::TacAppHookQt(QWidget* form, TacCustomAppHookComponent& hook)
-    : QObject(form), form_(form), hook_(hook), loop_(hook)
+    : QObject(form), form_(form), hook_(hook), loop_(hook), childWatch_(std::make_unique<ChildMouseWatch>(*this))
 {
     form->installEventFilter(this);
     form->setMouseTracking(true);
@@ -14,6 +44,7 @@ TacAppHookQt::TacAppHookQt(QWidget* form, TacCustomAppHookComponent& hook)
 
 TacAppHookQt::~TacAppHookQt()
 {
+    childWatch_.reset();
     if (form_)
         form_->removeEventFilter(this);
 }
@@ -23,6 +54,52 @@ QPoint TacAppHookQt::PixelAt(QPointF global)
     // The pixel that holds the point: at a fractional ratio a pointer position falls between
     // whole device-independent pixels.
     return QPoint(int(std::floor(global.x())), int(std::floor(global.y())));
+}
+
+QPoint TacAppHookQt::PixelInForm(QPointF global) const
+{
+    const QPoint p = PixelAt(global);
+    const QRect g = form_->geometry();
+    return QPoint(std::clamp(p.x(), g.left(), g.right()), std::clamp(p.y(), g.top(), g.bottom()));
+}
+
+int TacAppHookQt::HitTest(QPoint p)
+{
+    TacMessage hit;
+    hit.Msg = acmsg::NCHITTEST;
+    hit.Pos = p;
+    hook_.Dispatch(hit);
+    return int(hit.Result);
+}
+
+bool TacAppHookQt::Press(QPointF global, bool onForm)
+{
+    const int code = HitTest(PixelInForm(global));
+    const bool sizing = AppBarMoveSizeLoop::SizingSide(code) != 0;
+    if (!sizing && !(onForm && code == acmsg::HTCAPTION))
+        return false;
+    if (sizing)
+        UpdateCursorShape(code);
+    pendingCode_ = code;
+    // The loop measures its steps from where Qt put the pointer, rounded as the steps are.
+    pendingPos_ = PixelAt(global);
+    form_->grabMouse();
+    return true;
+}
+
+bool TacAppHookQt::ChildMouse(QObject* watched, QMouseEvent* event)
+{
+    if (!form_ || watched == form_ || !watched->isWidgetType() || loop_.Running() || pendingCode_ != 0)
+        return false;
+    if (static_cast<QWidget*>(watched)->window() != form_)
+        return false;
+    if (event->type() == QEvent::MouseMove) {
+        if (event->buttons() == Qt::NoButton)
+            UpdateCursorShape(HitTest(PixelInForm(event->globalPosition())));
+        return false;
+    }
+    // Any other press stays the child's (a bar moves the window itself).
+    return event->button() == Qt::LeftButton && Press(event->globalPosition(), false);
 }
 
 void TacAppHookQt::BeginMove(QPoint global)
@@ -66,20 +143,7 @@ bool TacAppHookQt::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() != Qt::LeftButton)
-            return false;
-        const QPoint p = PixelAt(e->globalPosition());
-        TacMessage hit;
-        hit.Msg = acmsg::NCHITTEST;
-        hit.Pos = p;
-        hook_.Dispatch(hit);
-        const int code = int(hit.Result);
-        if (code != acmsg::HTCAPTION && AppBarMoveSizeLoop::SizingSide(code) == 0)
-            return false;
-        pendingCode_ = code;
-        pendingPos_ = p;
-        form_->grabMouse();
-        return true;
+        return e->button() == Qt::LeftButton && Press(e->globalPosition(), true);
     }
     case QEvent::MouseMove: {
         auto* e = static_cast<QMouseEvent*>(event);
@@ -94,11 +158,7 @@ bool TacAppHookQt::eventFilter(QObject* watched, QEvent* event)
         }
         if (e->buttons() == Qt::NoButton) {
             // Hovering: the hit-test sets the pointer shape (and shows a hidden bar).
-            TacMessage hit;
-            hit.Msg = acmsg::NCHITTEST;
-            hit.Pos = p;
-            hook_.Dispatch(hit);
-            UpdateCursorShape(int(hit.Result));
+            UpdateCursorShape(HitTest(PixelInForm(e->globalPosition())));
         }
         return false;
     }

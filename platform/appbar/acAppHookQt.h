@@ -2,7 +2,9 @@
 // Feeds a widget's Qt events to a form hook as the messages it understands: showing and
 // hiding, activation, moves, the hit-test, and the move-and-size loop that a press on the
 // free client area (a move) or on a sizing band (a size) starts. A double-click on the free
-// client area is the caption double-click.
+// client area is the caption double-click. The sizing band lies over the form's children
+// (a docked bar has no frame, its bars fill it): their presses and hovers meet the hit-test
+// first, and where it answers a sizing code the band takes the press and sets the pointer.
 
 #include "AppBarMoveSizeLoop.h"
 #include "acAppHook.h"
@@ -10,6 +12,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
+
+class QMouseEvent;
 
 class TacAppHookQt : public QObject {
     Q_OBJECT
@@ -28,7 +34,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class ChildMouseWatch;
+
     static QPoint PixelAt(QPointF global);
+    // The pixel of the form that a pointer event on it or a child is at: Qt rounds a physical
+    // position to the nearest device-independent one, which for the last physical row at a
+    // ratio of 2 lies just past the window.
+    QPoint PixelInForm(QPointF global) const;
+    int HitTest(QPoint p);
+    // A left press on the form (a caption or a sizing code takes it) or on a child (only a
+    // sizing code does): waits for the first step; true when taken.
+    bool Press(QPointF global, bool onForm);
+    // A press or a hover on a child of the form; true when the band took it.
+    bool ChildMouse(QObject* watched, QMouseEvent* event);
     void UpdateCursorShape(int hit);
 
     QPointer<QWidget> form_;
@@ -38,4 +56,5 @@ private:
     // A press waits for the first pointer step before the loop begins, so a click is a click.
     int pendingCode_ = 0;
     QPoint pendingPos_;
+    std::unique_ptr<ChildMouseWatch> childWatch_;
 };

@@ -104,6 +104,65 @@ TEST(AppBarScaled, EachEdgeKeepsItsThicknessAndReservesExactlyTheWindowsPixels)
     }
 }
 
+TEST(AppBarScaled, TheInnerSideSizesTheBarItsReservationAndItsThicknessAtEachEdge)
+{
+    for (double k : kRatios) {
+        SCOPED_TRACE(testing::Message() << "ratio " << k);
+        ScaledDesktop d(k);
+        const AbRect s = d.Screen();
+        const int midX = s.right / 2;
+        const int midY = s.bottom / 2;
+        struct Row {
+            const char* name;
+            TacAppBarPlacement placement;
+            QPoint innerPixel;  // the bar's last pixel on the side facing the screen
+            QPoint inward;      // one pixel further into the bar
+            int code;
+            int thickness;
+        } rows[] = {
+            {"left", bpLeft, {kDockWidth - 1, midY}, {-1, 0}, acmsg::HTRIGHT, kDockWidth},
+            {"top", bpTop, {midX, kThickness - 1}, {0, -1}, acmsg::HTBOTTOM, kThickness},
+            {"right", bpRight, {s.right - kDockWidth, midY}, {1, 0}, acmsg::HTLEFT, kDockWidth},
+            {"bottom", bpBottom, {midX, s.bottom - kThickness}, {0, 1}, acmsg::HTTOP, kThickness},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            d.bar->Docking.Height = kThickness;
+            d.bar->Docking.Width = kDockWidth;
+            d.bar->SetPlacement(row.placement);
+            d.form->pump();
+            const auto hit = [&](QPoint p) {
+                TacMessage m;
+                m.Msg = acmsg::NCHITTEST;
+                m.Pos = p;
+                d.bar->Dispatch(m);
+                return int(m.Result);
+            };
+            // The band is as deep in device-independent pixels at every ratio; the side on the
+            // screen's edge does not size.
+            EXPECT_EQ(hit(row.innerPixel), row.code);
+            EXPECT_EQ(hit(row.innerPixel + row.inward * (kacSizeBand - 1)), row.code);
+            EXPECT_EQ(hit(row.innerPixel + row.inward * kacSizeBand), acmsg::HTCLIENT);
+            EXPECT_EQ(hit(row.innerPixel + row.inward * (row.thickness - 1)), acmsg::HTBORDER);
+
+            // Pulled 40 pixels out into the screen: the bar, what it reserves and the thickness
+            // it keeps all follow.
+            AppBarMoveSizeLoop loop(*d.bar);
+            ASSERT_TRUE(loop.Begin(row.innerPixel, row.code));
+            loop.Motion(row.innerPixel - row.inward * 10);
+            loop.Motion(row.innerPixel - row.inward * 40);
+            loop.End();
+            d.form->pump();
+            const AbRect grown = acWithThickness(s, row.placement, row.thickness + 40);
+            EXPECT_EQ(d.bar->GetPlacement(), row.placement);
+            EXPECT_EQ(d.form->OuterRect(), grown);
+            EXPECT_EQ(d.shell->ReservedRect(), WindowPixels(grown, k));
+            const bool vertical = row.placement == bpLeft || row.placement == bpRight;
+            EXPECT_EQ(vertical ? d.bar->Docking.Width : d.bar->Docking.Height, row.thickness + 40);
+        }
+    }
+}
+
 TEST(AppBarScaled, AScaleChangedWhileDockedReservesTheNewPixelsOfTheSameThickness)
 {
     ScaledDesktop d(1.0);

@@ -1,5 +1,6 @@
 // The Qt side of the form hook: a widget's mouse, show and activation events reach the hook
-// as the messages of a move-and-size loop, clicks and double-clicks, in the right order.
+// as the messages of a move-and-size loop, clicks and double-clicks, in the right order; the
+// sizing band wins over the children that fill the form.
 #include "acAppHookQt.h"
 #include "AppBarSim.h"
 #include "AppBarWidgetForm.h"
@@ -20,6 +21,8 @@ public:
     using TacCustomAppHookComponent::TacCustomAppHookComponent;
     std::vector<TacMessage> seen;
     int hitAnswer = acmsg::HTCAPTION;
+    // Rows from here down answer HTBOTTOM (a bar docked at the top).
+    int bandTop = 1 << 30;
     bool handleDoubleClick = true;
 
 protected:
@@ -34,7 +37,7 @@ protected:
     void MessageAfter(TacMessage& m) override
     {
         if (m.Msg == acmsg::NCHITTEST)
-            m.Result = hitAnswer;
+            m.Result = m.Pos.y() >= bandTop ? acmsg::HTBOTTOM : hitAnswer;
         seen.push_back(m);
     }
 };
@@ -47,15 +50,25 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent*) override { ++doubleClicks; }
 };
 
+class PressCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
 class HookQtTest : public ::testing::Test {
 protected:
     HookQtTest() : form(&widget), hook(form, shell), qtHook(&widget, hook) { widget.setGeometry(100, 100, 300, 60); }
-    void Mouse(QEvent::Type type, QPoint global, Qt::MouseButtons buttons)
+    void Mouse(QEvent::Type type, QPoint global, Qt::MouseButtons buttons, QWidget* to = nullptr)
     {
-        const QPointF local = global - widget.geometry().topLeft();
+        to = to ? to : &widget;
+        const QPointF local = global - to->mapToGlobal(QPoint(0, 0));
         QMouseEvent e(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                       Qt::NoModifier);
-        QApplication::sendEvent(&widget, &e);
+        QApplication::sendEvent(to, &e);
     }
     std::vector<unsigned> Messages() const
     {
@@ -125,6 +138,50 @@ TEST_F(HookQtTest, SizingBandSizesAndClientAreaWithoutCaptionDoesNothing)
     Mouse(QEvent::MouseMove, {170, 120}, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, {170, 120}, Qt::NoButton);
     EXPECT_EQ(Messages(), (std::vector<unsigned>{acmsg::NCHITTEST})) << "a plain client press starts no loop";
+}
+
+TEST_F(HookQtTest, TheBandOverAChildTakesItsPressAndShowsTheSizingPointer)
+{
+    // A bar fills the form; the form's last four rows are the band.
+    PressCounter child(&widget);
+    child.setGeometry(0, 0, 300, 60);
+    hook.bandTop = 156;
+    struct Hover {
+        int y;
+        Qt::CursorShape shape;
+    } hovers[] = {{120, Qt::ArrowCursor}, {156, Qt::SizeVerCursor}, {159, Qt::SizeVerCursor}, {155, Qt::ArrowCursor}};
+    for (const Hover& h : hovers) {
+        SCOPED_TRACE(h.y);
+        Mouse(QEvent::MouseMove, {150, h.y}, Qt::NoButton, &child);
+        EXPECT_EQ(child.cursor().shape(), h.shape);
+    }
+
+    // A press the band takes never reaches the bar, and sizes; Qt rounds the last physical row
+    // at a ratio of 2 onto the row past the form, which is still the form's last row.
+    hook.seen.clear();
+    Mouse(QEvent::MouseButtonPress, {150, 160}, Qt::LeftButton, &child);
+    EXPECT_EQ(child.presses, 0);
+    ASSERT_EQ(Messages(), (std::vector<unsigned>{acmsg::NCHITTEST}));
+    EXPECT_EQ(hook.seen[0].Pos, QPoint(150, 159));
+    // The form holds the pointer now, so the steps come to it.
+    Mouse(QEvent::MouseMove, {150, 170}, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, {150, 200}, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, {150, 200}, Qt::NoButton);
+    EXPECT_EQ(Messages(),
+              (std::vector<unsigned>{acmsg::NCHITTEST, acmsg::GETMINMAXINFO, acmsg::ENTERSIZEMOVE, acmsg::SIZING,
+                                     acmsg::SIZING, acmsg::CAPTURECHANGED, acmsg::EXITSIZEMOVE}));
+    EXPECT_EQ(widget.geometry(), QRect(100, 100, 300, 100)) << "40 rows taller, as far as the pointer went";
+
+    // Off the band the press is the bar's, whatever the hit-test says there.
+    for (int answer : {acmsg::HTCAPTION, acmsg::HTCLIENT, acmsg::HTBORDER}) {
+        SCOPED_TRACE(answer);
+        hook.seen.clear();
+        hook.hitAnswer = answer;
+        Mouse(QEvent::MouseButtonPress, {150, 120}, Qt::LeftButton, &child);
+        Mouse(QEvent::MouseButtonRelease, {150, 120}, Qt::NoButton, &child);
+        EXPECT_EQ(Messages(), (std::vector<unsigned>{acmsg::NCHITTEST}));
+    }
+    EXPECT_EQ(child.presses, 3);
 }
 
 TEST_F(HookQtTest, ShowHideAndActivation)
