@@ -23,7 +23,9 @@ protected:
 struct ZtReplaceOptions {
     // Keeps the file that is replaced as its name + ".bak", beside it: a second name of the
     // old file where the file system allows one (the old file is never written into after
-    // that, only renamed over), else a synced copy. An older backup is replaced; a backup
+    // that, only renamed over), else a synced copy. It is made once the new contents are
+    // whole and closed, and takes the place of an older backup only once they have
+    // replaced the file, so a save that fails leaves the older backup as it was. A backup
     // that fails does not stop the save.
     bool keepBackup = false;
     // The permissions of a file that was not there before, less the umask.
@@ -39,8 +41,8 @@ struct ZtReplaceOptions {
 //   files, one of a unique name made exclusively); it gets the replaced file's permissions
 //   (a new file: newFileMode less the umask), is synced, given a unique name, closed and
 //   renamed over the file; the folder is synced after.
-// False with the reason in *error: the file is then as it was, byte for byte, and no
-// temporary file is left.
+// False with the reason in *error: the file and its backup are then as they were, byte for
+// byte, and no temporary file is left.
 bool ZtReplaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                    const ZtReplaceOptions& options = {});
 // The same with the contents written piece by piece by fill. When fill returns false
