@@ -264,7 +264,7 @@ bool ResolveTarget(const std::string& path, std::string& target, struct stat& in
 
 // A new name beside `copy` (in `temp`) that holds what the regular file `source` holds
 // now: a second name of the same file where the file system allows one, else a synced copy
-// with the source's permissions. False with the reason in *error and
+// that keeps what the source has besides its bytes. False with the reason in *error and
 // nothing left behind.
 bool PrepareCopy(const std::string& source, const std::string& copy, std::string& temp, std::string* error)
 {
@@ -283,14 +283,15 @@ bool PrepareCopy(const std::string& source, const std::string& copy, std::string
         if (errno != EEXIST)
             break;
     }
-    // No second name here (another file system, or one without them): a copy.
+    // No second name here (another file system, one without them, or a file of another
+    // owner that the system protects from links): a copy.
     const int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (from < 0)
         return FailWith(error, errno);
     const int to = CreateUnique(copy, temp);
     int code = to < 0 ? errno : 0;
-    if (code == 0 && ::fchmod(to, info.st_mode & 07777) != 0)
-        code = errno;
+    if (code == 0)
+        code = ZtTakeOwnerAndAttributes(to, source, info);
     if (code == 0 && !ZtCopyAll(from, to))
         code = errno;
     if (code == 0)
@@ -388,8 +389,8 @@ bool ZtReplaceFileWith(const std::string& path, const std::function<bool(ZtWrite
     const int fd = OpenTemporary(target, static_cast<mode_t>(options.newFileMode & 07777), temp);
     if (fd < 0)
         return FailWith(error, errno);
-    // The replaced file's permissions; a new file has those any new file gets.
-    int code = exists && ::fchmod(fd, old.st_mode & 07777) != 0 ? errno : 0;
+    // What the replaced file has besides its bytes; a new file has what any new file gets.
+    int code = exists ? ZtTakeOwnerAndAttributes(fd, target, old) : 0;
     bool produced = true;
     if (code == 0) {
         FileSink sink(fd, temp);
