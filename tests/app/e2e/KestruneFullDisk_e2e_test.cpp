@@ -92,8 +92,10 @@ int CloseBoxAndWait(Kestrune& app, const std::set<std::string>& windows)
     int status = -1;
     XSession::WaitUntil(
         [&] {
-            app.session.Run({"xdotool", "windowactivate", "--sync", box}, nullptr, 3s);
-            app.session.Run({"xdotool", "key", "--window", box, "Return"});
+            // One command, so that the key goes down and up through the same path: a key
+            // sent to a window that closes on its press would otherwise stay down, and its
+            // repeats would close the next program's boxes.
+            app.session.Run({"xdotool", "windowactivate", "--sync", box, "key", "Return"}, nullptr, 3s);
             status = app.session.Wait(app.pid, 500ms);
             return status != -1;
         },
