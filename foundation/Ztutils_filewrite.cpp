@@ -246,6 +246,65 @@ bool ResolveTarget(const std::string& path, std::string& target, struct stat& in
     return true;
 }
 
+// A new name beside `copy` (in `temp`) that holds what the regular file `source` holds
+// now: a second name of the same file where the file system allows one, else a synced copy
+// that keeps what the source has besides its bytes. False with the reason in *error and
+// nothing left behind.
+bool PrepareCopy(const std::string& source, const std::string& copy, std::string& temp, std::string* error)
+{
+    if (const int code = Injected(ZtWriteStep::Backup, copy))
+        return FailWith(error, code);
+    struct stat info {};
+    if (::stat(source.c_str(), &info) != 0)
+        return FailWith(error, errno);
+    if (!S_ISREG(info.st_mode))
+        return Fail(error, "it is not a regular file");
+
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = CandidateName(copy);
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    // No second name here (another file system, one without them, or a file of another
+    // owner that the system protects from links): a copy.
+    const int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (from < 0)
+        return FailWith(error, errno);
+    const int to = CreateUnique(copy, temp);
+    int code = to < 0 ? errno : 0;
+    if (code == 0)
+        code = ZtTakeOwnerAndAttributes(to, source, info);
+    if (code == 0 && !ZtCopyAll(from, to))
+        code = errno;
+    if (code == 0)
+        code = SyncChecked(to, temp);
+    if (to >= 0) {
+        const int closed = CloseChecked(to, temp);
+        if (code == 0)
+            code = closed;
+        if (code != 0)
+            ::unlink(temp.c_str());
+    }
+    ::close(from);
+    return code == 0 || FailWith(error, code);
+}
+
+// Renames a name made by PrepareCopy over `copy`; on failure the name is removed.
+bool PlaceCopy(const std::string& temp, const std::string& copy, std::string* error)
+{
+    if (::rename(temp.c_str(), copy.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(temp.c_str());
+        return FailWith(error, code);
+    }
+    // Where `copy` already was a name of the same file (another copy of the program kept
+    // it a moment ago), rename leaves both names: the second one goes.
+    ::unlink(temp.c_str());
+    return true;
+}
+
 }  // namespace
 
 bool ZtWriteAll(int fd, const char* data, std::size_t size)
@@ -314,8 +373,8 @@ bool ZtReplaceFileWith(const std::string& path, const std::function<bool(ZtWrite
     const int fd = OpenTemporary(target, static_cast<mode_t>(options.newFileMode & 07777), temp);
     if (fd < 0)
         return FailWith(error, errno);
-    // The replaced file's permissions; a new file has those any new file gets.
-    int code = exists && ::fchmod(fd, old.st_mode & 07777) != 0 ? errno : 0;
+    // What the replaced file has besides its bytes; a new file has what any new file gets.
+    int code = exists ? ZtTakeOwnerAndAttributes(fd, target, old) : 0;
     bool produced = true;
     if (code == 0) {
         FileSink sink(fd, temp);
@@ -324,10 +383,6 @@ bool ZtReplaceFileWith(const std::string& path, const std::function<bool(ZtWrite
     }
     if (code == 0 && produced)
         code = SyncChecked(fd, temp);
-    // The backup is made while the new file has no name yet, and the name is given just
-    // before the rename, so that a crash in between leaves as little as can be behind.
-    if (code == 0 && produced && exists && options.keepBackup)
-        ZtKeepCopyOf(target, target + ".bak");
     if (code == 0 && produced && temp.empty())
         code = NameTemporary(fd, target, temp);
     const int closed = CloseChecked(fd, temp);
@@ -339,13 +394,24 @@ bool ZtReplaceFileWith(const std::string& path, const std::function<bool(ZtWrite
         return code != 0 ? FailWith(error, code) : Fail(error, "the new contents could not be made");
     }
 
+    // The backup is made only now that the new contents are whole and closed, and replaces
+    // the older one only once they have replaced the file: a save that fails up to the
+    // rename keeps the file and its older backup as they were.
+    const std::string backup = target + ".bak";
+    std::string backupTemp;
+    if (exists && options.keepBackup && !PrepareCopy(target, backup, backupTemp, nullptr))
+        backupTemp.clear();
     code = Injected(ZtWriteStep::Rename, target);
     if (code == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
         code = errno;
     if (code != 0) {
         ::unlink(temp.c_str());
+        if (!backupTemp.empty())
+            ::unlink(backupTemp.c_str());
         return FailWith(error, code);
     }
+    if (!backupTemp.empty())
+        PlaceCopy(backupTemp, backup, nullptr);
     SyncFolder(FolderOf(target));
     return true;
 }
@@ -358,56 +424,8 @@ bool ZtReplaceFile(const std::string& path, std::string_view bytes, std::string*
 
 bool ZtKeepCopyOf(const std::string& source, const std::string& copy, std::string* error)
 {
-    if (const int code = Injected(ZtWriteStep::Backup, copy))
-        return FailWith(error, code);
-    struct stat info {};
-    if (::stat(source.c_str(), &info) != 0)
-        return FailWith(error, errno);
-    if (!S_ISREG(info.st_mode))
-        return Fail(error, "it is not a regular file");
-
     std::string temp;
-    bool linked = false;
-    for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
-        temp = CandidateName(copy);
-        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            linked = true;
-        else if (errno != EEXIST)
-            break;
-    }
-    if (!linked) {
-        // No second name here (another file system, or one without them): a copy.
-        const int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (from < 0)
-            return FailWith(error, errno);
-        const int to = CreateUnique(copy, temp);
-        int code = to < 0 ? errno : 0;
-        if (code == 0 && ::fchmod(to, info.st_mode & 07777) != 0)
-            code = errno;
-        if (code == 0 && !ZtCopyAll(from, to))
-            code = errno;
-        if (code == 0)
-            code = SyncChecked(to, temp);
-        if (to >= 0) {
-            const int closed = CloseChecked(to, temp);
-            if (code == 0)
-                code = closed;
-            if (code != 0)
-                ::unlink(temp.c_str());
-        }
-        ::close(from);
-        if (code != 0)
-            return FailWith(error, code);
-    }
-    if (::rename(temp.c_str(), copy.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(temp.c_str());
-        return FailWith(error, code);
-    }
-    // Where `copy` already was a name of the same file (another copy of the program kept
-    // it a moment ago), rename leaves both names: the second one goes.
-    ::unlink(temp.c_str());
-    return true;
+    return PrepareCopy(source, copy, temp, error) && PlaceCopy(temp, copy, error);
 }
 
 void ZtSetWriteFault(ZtWriteFault fault)

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 // Where the contents of a replacement are written: gathered into large pieces, each
 // written and checked. Once a write has failed, it takes nothing more.
 class ZtWriteSink {
@@ -23,7 +25,9 @@ protected:
 struct ZtReplaceOptions {
     // Keeps the file that is replaced as its name + ".bak", beside it: a second name of the
     // old file where the file system allows one (the old file is never written into after
-    // that, only renamed over), else a synced copy. An older backup is replaced; a backup
+    // that, only renamed over), else a synced copy. It is made once the new contents are
+    // whole and closed, and takes the place of an older backup only once they have
+    // replaced the file, so a save that fails leaves the older backup as it was. A backup
     // that fails does not stop the save.
     bool keepBackup = false;
     // The permissions of a file that was not there before, less the umask.
@@ -36,11 +40,12 @@ struct ZtReplaceOptions {
 // - only a regular file is replaced (a folder, a pipe or a device fails);
 // - the new contents go to a temporary file beside the file, one without a name until it
 //   is whole, so that a crash leaves nothing behind (where the file system has no such
-//   files, one of a unique name made exclusively); it gets the replaced file's permissions
-//   (a new file: newFileMode less the umask), is synced, given a unique name, closed and
-//   renamed over the file; the folder is synced after.
-// False with the reason in *error: the file is then as it was, byte for byte, and no
-// temporary file is left.
+//   files, one of a unique name made exclusively); it gets the replaced file's owner,
+//   group, extended attributes and permissions as far as the system allows
+//   (ZtTakeOwnerAndAttributes; a new file: newFileMode less the umask), is synced, given a
+//   unique name, closed and renamed over the file; the folder is synced after.
+// False with the reason in *error: the file and its backup are then as they were, byte for
+// byte, and no temporary file is left.
 bool ZtReplaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                    const ZtReplaceOptions& options = {});
 // The same with the contents written piece by piece by fill. When fill returns false
@@ -50,10 +55,18 @@ bool ZtReplaceFileWith(const std::string& path, const std::function<bool(ZtWrite
 
 // Makes `copy` hold what the regular file `source` holds now, replacing `copy` in one step
 // (a symbolic link at `copy` is replaced, not followed): a second name of the same file
-// where the file system allows one, else a synced copy. Meant for files that are then
+// where the file system allows one, else a synced copy with the source's owner, group,
+// attributes and permissions as far as the system allows. Meant for files that are then
 // only ever replaced by renaming, never written into. False with the reason in *error;
 // `copy` is then as it was.
 bool ZtKeepCopyOf(const std::string& source, const std::string& copy, std::string* error = nullptr);
+
+// Gives the open file fd what the file `from` (whose status is info) has besides its bytes,
+// as far as the system allows: its owner and group (where the caller may not give the owner,
+// the group; where neither, the file stays the caller's), its extended attributes (access
+// control lists among them; each one that cannot be set is left out), and then its
+// permissions. 0, or the errno of the failed permission change.
+int ZtTakeOwnerAndAttributes(int fd, const std::string& from, const struct stat& info);
 
 // write(2) until every byte is written, through interruptions and short writes. False
 // with errno set.

@@ -109,8 +109,9 @@ public:
     // Writes startNode's subtree (startNode itself only when writeStartNode) through a
     // temporary file of a unique name, keeps the previous file as fileName + ".bak" and
     // replaces fileName in one step (a symbolic link keeps its link; its target is
-    // replaced); on false fileName is unchanged.
-    bool SaveToXmlFile(HNodeT* startNode, const std::string& fileName, bool writeStartNode, bool flattenSections);
+    // replaced); on false fileName is unchanged and *failure says why.
+    bool SaveToXmlFile(HNodeT* startNode, const std::string& fileName, bool writeStartNode, bool flattenSections,
+                       std::string* failure = nullptr);
     // The application's forms: clear first; write the root's children, sections flattened.
     bool LoadFromXmlFile(const std::string& fileName) { return LoadFromXmlFile(fileName, true); }
     bool SaveToXmlFile(const std::string& fileName) { return SaveToXmlFile(root_, fileName, false, true); }

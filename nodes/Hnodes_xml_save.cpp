@@ -4,11 +4,11 @@
 
 namespace hnodes_xml {
 
-bool ReplaceFile(const std::string& path, const std::string& bytes)
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* error)
 {
     ZtReplaceOptions options;
     options.keepBackup = true;
-    return ZtReplaceFile(path, bytes, nullptr, options);
+    return ZtReplaceFile(path, bytes, error, options);
 }
 
 }  // namespace hnodes_xml

@@ -181,7 +181,7 @@ std::string PrintDocument(const HNodeT* startNode, bool writeStartNode, bool fla
 }  // namespace
 
 bool HNodeTreeT::SaveToXmlFile(HNodeT* startNode, const std::string& fileName, bool writeStartNode,
-                               bool flattenSections)
+                               bool flattenSections, std::string* failure)
 {
     std::string document;
     try {
@@ -192,7 +192,9 @@ bool HNodeTreeT::SaveToXmlFile(HNodeT* startNode, const std::string& fileName, b
     }
     if (document.empty()) {
         lastError_ = kSaveError;
+        if (failure)
+            *failure = kSaveError;
         return false;
     }
-    return hnodes_xml::ReplaceFile(fileName, document);
+    return hnodes_xml::ReplaceFile(fileName, document, failure);
 }

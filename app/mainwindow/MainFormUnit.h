@@ -248,6 +248,9 @@ public:
 
     // ---- settings ----
     bool SaveSettings() override;
+    // SaveSettings for the exit, after which nothing saves the items again: an item file
+    // that could not be written is said (as a failed settings save is) and logged.
+    void SaveSettingsAtExit();
     bool LoadSettings() override;
     void ApplyOptions(int placement) override;
 
@@ -281,8 +284,12 @@ private:
     void ReassertWindowStates();
     // Deletes every message of the alert box.
     void ClearAlerts();
-    // Shows a message unless the session is ending (then nobody is there to read it).
+    // Shows a message; while the session ends nobody is there to close a box, so it goes
+    // to the standard error output instead.
     void ShowMessage(const QString& text);
+    // Writes the settings file and then the item file; a failed item save's reason in
+    // *itemFailure.
+    bool SaveSettingsAndItems(std::string* itemFailure);
 
     Services services_;
     std::unique_ptr<TMainFormDocking> docking_;

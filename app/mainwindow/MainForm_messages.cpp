@@ -57,7 +57,7 @@ bool TMainForm::FormCloseQuery()
         HideToTray();
         return false;
     }
-    SaveSettings();
+    SaveSettingsAtExit();
     PrepareForExit();
     return true;
 }

@@ -48,6 +48,25 @@ TMainFormSettings TMainForm::CurrentSettingsValues()
 
 bool TMainForm::SaveSettings()
 {
+    // While the program runs a failed item save is tried again by the next save, or by the
+    // prompt before other items are loaded.
+    return SaveSettingsAndItems(nullptr);
+}
+
+void TMainForm::SaveSettingsAtExit()
+{
+    std::string failure;
+    SaveSettingsAndItems(&failure);
+    if (failure.empty())
+        return;
+    const std::string text = "ERROR: items could not be saved (" +
+                             TOptionsForm::ItemFileNameForSettings(settingsFileName_) + "): " + failure;
+    OperationsLog.WriteLine(text, true, true);
+    ShowMessage(QString::fromStdString(text));
+}
+
+bool TMainForm::SaveSettingsAndItems(std::string* itemFailure)
+{
     if (!OptionsForm)
         return false;
     const TMainFormSettings values = CurrentSettingsValues();
@@ -59,7 +78,7 @@ bool TMainForm::SaveSettings()
         ShowMessage(message);
         return false;
     }
-    return OptionsForm->SaveItemsForSettings(settingsFileName_);
+    return OptionsForm->SaveItemsForSettings(settingsFileName_, itemFailure);
 }
 
 bool TMainForm::LoadSettings()

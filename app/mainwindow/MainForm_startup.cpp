@@ -21,6 +21,8 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <cstdio>
+
 TMainForm::TMainForm(QWidget* parent) : TMainForm(Services{}, parent) {}
 
 TMainForm::TMainForm(Services services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
@@ -204,7 +206,10 @@ void TMainForm::PrepareForExit()
 
 void TMainForm::ShowMessage(const QString& text)
 {
-    if (quiet_)
+    if (quiet_) {
+        // The session's own record (its journal or error file) keeps what could not be said.
+        std::fprintf(stderr, "Kestrune: %s\n", text.toLocal8Bit().constData());
         return;
+    }
     ZtMessageSink().ShowMessage(this, text);
 }

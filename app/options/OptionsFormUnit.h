@@ -149,7 +149,10 @@ public:
 
     // ---- item file ----
     bool LoadItemFile(const std::string& fileName);
-    bool SaveItemFile(const std::string& fileName);
+    // False when nothing was saved; *failure then says why when the items could not be
+    // written (and stays as it was when there was nothing to write: an empty tree left by a
+    // file that failed to load, or no name chosen).
+    bool SaveItemFile(const std::string& fileName, std::string* failure = nullptr);
     bool SaveItemFileAs();
     // With ask, Yes/No/Cancel first; false when cancelled or the save failed.
     bool SaveItemFileIfModified(bool ask);
@@ -157,7 +160,9 @@ public:
     void SetItemFileName(const std::string& fileName);
     static bool IsUsableItemFileName(const std::string& fileName);
     std::string GetSettingsFolder() const;
-    bool SaveItemsForSettings(const std::string& settingsFile);
+    // The item file that goes with a settings file: its name with ".itemxml" for the extension.
+    static std::string ItemFileNameForSettings(const std::string& settingsFile);
+    bool SaveItemsForSettings(const std::string& settingsFile, std::string* failure = nullptr);
     bool LoadItemsForSettings(const std::string& settingsFile);
 
     // A number edit's value as an int, held at the largest int.

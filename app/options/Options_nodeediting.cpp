@@ -291,7 +291,7 @@ std::string TOptionsForm::GetSettingsFolder() const
     return MainLink->SettingsFolder();
 }
 
-bool TOptionsForm::SaveItemFile(const std::string& fileName)
+bool TOptionsForm::SaveItemFile(const std::string& fileName, std::string* failure)
 {
     if (!IsUsableItemFileName(fileName))
         return SaveItemFileAs();
@@ -299,10 +299,11 @@ bool TOptionsForm::SaveItemFile(const std::string& fileName)
         if (!changedAfterFailedLoad_)
             return false;
         // The file that would be replaced may only be unreadable here: keep it.
-        if (QFileInfo(QString::fromStdString(fileName)).isFile() && !ZtKeepCopyOf(fileName, fileName + ".unreadable"))
+        if (QFileInfo(QString::fromStdString(fileName)).isFile() &&
+            !ZtKeepCopyOf(fileName, fileName + ".unreadable", failure))
             return false;
     }
-    if (!ItemTree.SaveToXmlFile(ItemTree.Root(), fileName, false, true))
+    if (!ItemTree.SaveToXmlFile(ItemTree.Root(), fileName, false, true, failure))
         return false;
     emptyAfterFailedLoad_ = false;
     changedAfterFailedLoad_ = false;
@@ -373,17 +374,19 @@ bool TOptionsForm::LoadItemFile(const std::string& fileName)
     return true;
 }
 
-bool TOptionsForm::SaveItemsForSettings(const std::string& settingsFile)
+std::string TOptionsForm::ItemFileNameForSettings(const std::string& settingsFile)
 {
-    const std::string name =
-        ZtReplaceExtension(QString::fromStdString(settingsFile), QStringLiteral(".itemxml")).toStdString();
-    return SaveItemFile(name);
+    return ZtReplaceExtension(QString::fromStdString(settingsFile), QStringLiteral(".itemxml")).toStdString();
+}
+
+bool TOptionsForm::SaveItemsForSettings(const std::string& settingsFile, std::string* failure)
+{
+    return SaveItemFile(ItemFileNameForSettings(settingsFile), failure);
 }
 
 bool TOptionsForm::LoadItemsForSettings(const std::string& settingsFile)
 {
-    const std::string name =
-        ZtReplaceExtension(QString::fromStdString(settingsFile), QStringLiteral(".itemxml")).toStdString();
+    const std::string name = ItemFileNameForSettings(settingsFile);
     // A folder of that name is not missing: the reader reports it.
     if (!QFileInfo::exists(QString::fromStdString(name)))
         return false;

@@ -26,10 +26,21 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-mode_t ModeOf(const std::string& path)
+struct stat StatusOf(const std::string& path)
 {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+    ::lstat(path.c_str(), &info);
+    return info;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    return StatusOf(path).st_mode;
+}
+
+ino_t InodeOf(const std::string& path)
+{
+    return StatusOf(path).st_ino;
 }
 
 std::string LinkText(const std::string& path)
@@ -92,19 +103,28 @@ TEST(ZtReplaceFile, KeepsTheReplacedFileAsABackup)
     ASSERT_TRUE(ZtReplaceFile(path, "third", nullptr, backup));
     EXPECT_EQ(ReadFile(path), "third");
     EXPECT_EQ(ReadFile(path + ".bak"), "second");
+    EXPECT_NE(InodeOf(path + ".bak"), InodeOf(path));
+
+    // A backup that is a second name of the file itself (as a save that failed halfway
+    // used to leave it) is replaced by the file's old contents, under a name of their own.
+    std::filesystem::remove(path + ".bak");
+    ASSERT_EQ(::link(path.c_str(), (path + ".bak").c_str()), 0);
+    ASSERT_TRUE(ZtReplaceFile(path, "third again", nullptr, backup));
+    EXPECT_EQ(ReadFile(path + ".bak"), "third");
+    EXPECT_NE(InodeOf(path + ".bak"), InodeOf(path));
 
     // A backup that cannot be made does not stop the save.
     ScopedWriteFault fault([](ZtWriteStep step, const std::string&) { return step == ZtWriteStep::Backup ? EIO : 0; });
     ASSERT_TRUE(ZtReplaceFile(path, "fourth", nullptr, backup));
     EXPECT_EQ(ReadFile(path), "fourth");
-    EXPECT_EQ(ReadFile(path + ".bak"), "second");
+    EXPECT_EQ(ReadFile(path + ".bak"), "third");
     EXPECT_EQ(FolderNames(dir.Path()), (Names{"a.itemxml", "a.itemxml.bak"}));
 }
 
-// Whatever step fails, the file stays as it was byte for byte, and so does the older
-// backup unless it had already been replaced (that is done just before the close); no
-// temporary file is left, and the reason is the system's. With a temporary that has no
-// name until it is whole, and with a named one where the file system has no such files.
+// Whatever step fails, the file and its older backup stay as they were byte for byte, the
+// backup no second name of the file; no temporary file is left, and the reason is the
+// system's. With a temporary that has no name until it is whole, and with a named one
+// where the file system has no such files.
 TEST(ZtReplaceFile, AFailedStepKeepsTheOldFileByteForByte)
 {
     const struct {
@@ -140,8 +160,8 @@ TEST(ZtReplaceFile, AFailedStepKeepsTheOldFileByteForByte)
             EXPECT_FALSE(ZtReplaceFileWith(path, ThreePieces, &error, backup));
             EXPECT_EQ(error, std::strerror(c.code));
             EXPECT_EQ(ReadFile(path), old);
-            EXPECT_EQ(ReadFile(path + ".bak"),
-                      c.step == ZtWriteStep::Close || c.step == ZtWriteStep::Rename ? old : "older backup");
+            EXPECT_EQ(ReadFile(path + ".bak"), "older backup");
+            EXPECT_NE(InodeOf(path + ".bak"), InodeOf(path));
             EXPECT_EQ(FolderNames(dir.Path()), (Names{"Kestrune.itemxml", "Kestrune.itemxml.bak"}));
         }
 }

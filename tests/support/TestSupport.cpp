@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -132,7 +133,10 @@ std::vector<std::string> FolderNames(const std::string& folder)
     return names;
 }
 
-std::optional<std::string> RunWithFileSizeLimit(long long bytes, const std::function<std::string()>& body)
+namespace {
+
+// Runs body in a child process once prepare has set it up (false ends the child at once).
+std::optional<std::string> RunInChild(const std::function<bool()>& prepare, const std::function<std::string()>& body)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -140,11 +144,7 @@ std::optional<std::string> RunWithFileSizeLimit(long long bytes, const std::func
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(out[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = static_cast<rlim_t>(bytes);
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        if (!prepare())
             ::_exit(3);
         const std::string text = body();
         const bool told = ::write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
@@ -170,6 +170,32 @@ std::optional<std::string> RunWithFileSizeLimit(long long bytes, const std::func
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return text;
+}
+
+}  // namespace
+
+std::optional<std::string> RunWithFileSizeLimit(long long bytes, const std::function<std::string()>& body)
+{
+    return RunInChild(
+        [bytes] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = static_cast<rlim_t>(bytes);
+            return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        body);
+}
+
+std::optional<std::string> RunAsUser(uid_t uid, const std::vector<gid_t>& groups,
+                                     const std::function<std::string()>& body)
+{
+    return RunInChild(
+        [&] {
+            return !groups.empty() && ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(groups[0]) == 0 &&
+                   ::setuid(uid) == 0;
+        },
+        body);
 }
 
 void LiftFileSizeLimit()

@@ -5,6 +5,8 @@
 #include "Ztutils_commandparse.h"
 #include "Ztutils_filewrite.h"
 
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -77,6 +79,11 @@ std::vector<std::string> FolderNames(const std::string& folder);
 std::optional<std::string> RunWithFileSizeLimit(long long bytes, const std::function<std::string()>& body);
 // Inside such a body: writes go through again.
 void LiftFileSizeLimit();
+// Runs body in a child process as the user uid with the groups (the first one its own
+// group); needs root. The text body returned, or nothing when the child could not become
+// that user or did not end normally. The body must not use test assertions.
+std::optional<std::string> RunAsUser(uid_t uid, const std::vector<gid_t>& groups,
+                                     const std::function<std::string()>& body);
 
 // Makes the checked file writes fail where `fault` says (ZtSetWriteFault) for the
 // lifetime of the object.

@@ -1,7 +1,8 @@
 // The real program with its data folder on a small tmpfs that fills up: its own item save
-// runs out of room, then a full disk stops the settings save. Every file stays byte for
-// byte and the settings save says so in a message box. Needs root to mount the tmpfs;
-// skipped otherwise.
+// at exit runs out of room, then a full disk stops the settings save. Every file stays
+// byte for byte and each failure is said in a message box, the item save's also in the
+// log (and only there when the session ends). Needs root to mount the tmpfs; skipped
+// otherwise.
 
 #include "KestruneApp.h"
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,9 +76,36 @@ std::set<std::string> VisibleWindows(Kestrune& app)
     return ids;
 }
 
+// Presses Return in the program's message box (a window of it that was not among
+// `windows`) until the program ends; its exit status, or -1.
+int CloseBoxAndWait(Kestrune& app, const std::set<std::string>& windows)
+{
+    std::string box;
+    EXPECT_TRUE(XSession::WaitUntil(
+        [&] {
+            for (const std::string& id : VisibleWindows(app))
+                if (!windows.count(id))
+                    box = id;
+            return !box.empty();
+        },
+        20s));
+    int status = -1;
+    XSession::WaitUntil(
+        [&] {
+            // One command, so that the key goes down and up through the same path: a key
+            // sent to a window that closes on its press would otherwise stay down, and its
+            // repeats would close the next program's boxes.
+            app.session.Run({"xdotool", "windowactivate", "--sync", box, "key", "Return"}, nullptr, 3s);
+            status = app.session.Wait(app.pid, 500ms);
+            return status != -1;
+        },
+        20s);
+    return status;
+}
+
 }  // namespace
 
-TEST(KestruneFullDiskE2E, AFullDataFolderKeepsEveryFileAndTheSettingsSaveSaysSo)
+TEST(KestruneFullDiskE2E, AFullDataFolderKeepsEveryFileAndEachFailedSaveSaysSo)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a small tmpfs needs root";
@@ -94,10 +123,28 @@ TEST(KestruneFullDiskE2E, AFullDataFolderKeepsEveryFileAndTheSettingsSaveSaysSo)
         std::string(300000, 'n') +
         "</Notes>\r\n        <ProgressType>0</ProgressType>\r\n    </ProgressBarItem>\r\n</Root>\r\n";
     std::ofstream(app.DataFolder() + "Kestrune.itemxml", std::ios::binary) << items;
-    ASSERT_TRUE(app.Start());
-    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
-    EXPECT_EQ(app.Exit(), 0);  // nothing to say: a failed item save is silent
-    EXPECT_EQ(Read(app.DataFolder() + "Kestrune.itemxml"), items);
+    // At exit that is said in a box and logged; at the session's end, with nobody to close
+    // a box, it is logged and the program ends.
+    const std::string failure =
+        "ERROR: items could not be saved (" + app.DataFolder() + "Kestrune.itemxml): " + std::strerror(ENOSPC) + "\r\n";
+    for (const bool sessionEnds : {false, true}) {
+        SCOPED_TRACE(sessionEnds ? "session end" : "exit");
+        ASSERT_TRUE(app.Start());
+        ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+        if (sessionEnds) {
+            session.Signal(app.pid, SIGTERM);
+            EXPECT_EQ(session.Wait(app.pid, 20s), 0);
+        } else {
+            const std::set<std::string> shown = VisibleWindows(app);
+            app.Send({"1024", "98", "99"});
+            EXPECT_EQ(CloseBoxAndWait(app, shown), 0);
+        }
+        EXPECT_EQ(Read(app.DataFolder() + "Kestrune.itemxml"), items);
+        const std::string log = Read(app.DataFolder() + "OperationsLog.txt");
+        const size_t first = log.find(failure);
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find(failure, first + 1) != std::string::npos, sessionEnds) << log;
+    }
     EXPECT_TRUE(WholeSettings(Read(app.DataFolder() + "Kestrune.ini")));
     EXPECT_EQ(Files(app.DataFolder()).size(), 4u) << "a temporary file was left";
 
@@ -108,27 +155,8 @@ TEST(KestruneFullDiskE2E, AFullDataFolderKeepsEveryFileAndTheSettingsSaveSaysSo)
     const std::map<std::string, std::string> before = Files(app.DataFolder());
     const std::set<std::string> windows = VisibleWindows(app);
     app.Send({"1024", "98", "99"});
-    std::string box;
-    EXPECT_TRUE(XSession::WaitUntil(
-        [&] {
-            for (const std::string& id : VisibleWindows(app))
-                if (!windows.count(id))
-                    box = id;
-            return !box.empty();
-        },
-        20s));
-    EXPECT_EQ(Files(app.DataFolder()), before);
     // The box closed, the program ends; the log may have had room for its end line.
-    int status = -1;
-    XSession::WaitUntil(
-        [&] {
-            session.Run({"xdotool", "windowactivate", "--sync", box}, nullptr, 3s);
-            session.Run({"xdotool", "key", "--window", box, "Return"});
-            status = session.Wait(app.pid, 500ms);
-            return status != -1;
-        },
-        20s);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(CloseBoxAndWait(app, windows), 0);
     std::map<std::string, std::string> after = Files(app.DataFolder());
     EXPECT_EQ(after["OperationsLog.txt"].rfind(before.at("OperationsLog.txt"), 0), 0u);
     after["OperationsLog.txt"] = before.at("OperationsLog.txt");

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <cstring>
 
 using namespace kestrune_test;
 
@@ -98,6 +99,46 @@ TEST_F(MainFormMessages, SessionEndSavesWithoutDialogsEvenWhenHiddenToTray)
     EXPECT_TRUE(ZT_FileExists(SettingsFile()));
     EXPECT_NE(ReadFile(SettingsFile()).find("CheckBoxWasMinimized.Checked=\"True\""), std::string::npos);
     EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+// At exit nothing saves the items again: an item file that cannot be written is said, as
+// a failed settings save is, and logged; at the session's end, with nobody to close a box,
+// it goes to the log and the standard error output. While the program runs the next save
+// tries again, so the 5 s save and the save before the options dialog stay quiet.
+TEST_F(MainFormMessages, AnItemSaveThatFailsAtExitIsSaidAndLogged)
+{
+    const auto failItems = [](ZtWriteStep step, const std::string& path) {
+        return step == ZtWriteStep::Rename && path.ends_with(".itemxml") ? EIO : 0;
+    };
+    for (const bool sessionEnds : {false, true}) {
+        SCOPED_TRACE(sessionEnds ? "session end" : "exit");
+        Start();
+        const std::string items = ReadFile(ItemFile());
+        const std::string log = DataFolder() + "OperationsLog.txt";
+        const std::string message = "ERROR: items could not be saved (" + ItemFile() + "): " + std::strerror(EIO);
+        ScopedWriteFault fault(failItems);
+        options->MarkItemsModified();
+        main->TimerSaveNodeChangesInCaseOfCrashTimer();
+        main->SaveSettings();
+        EXPECT_TRUE(recorder.messages.isEmpty());
+        EXPECT_EQ(ReadFile(log).find(message), std::string::npos);
+
+        testing::internal::CaptureStderr();
+        if (sessionEnds)
+            main->EndSession();
+        else
+            main->RequestExit();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        Destroy();
+        EXPECT_EQ(recorder.messages, sessionEnds ? QStringList() : QStringList{QString::fromStdString(message)});
+        EXPECT_EQ(errors.find(message) != std::string::npos, sessionEnds) << errors;
+        const std::string logged = ReadFile(log);
+        EXPECT_NE(logged.find("] " + message + "\r\n"), std::string::npos) << logged;
+        EXPECT_EQ(ReadFile(ItemFile()), items);
+        EXPECT_TRUE(ZT_FileExists(SettingsFile()));
+        recorder.messages.clear();
+        std::filesystem::remove_all(DataFolder());
+    }
 }
 
 TEST_F(MainFormMessages, WithoutATrayHidingMinimisesSoTheWindowStaysReachable)
