@@ -307,23 +307,6 @@ TEST(KestruneE2E, AClickOnAManualBarIsSavedFiveSecondsAfterTheLastClick)
 
 namespace {
 
-// The program's icon: its small window inside the notification area; empty when it did not
-// come up in time.
-std::string TrayIcon(XSession& session, const Kestrune& app)
-{
-    std::string icon;
-    XSession::WaitUntil([&] {
-        std::istringstream ids(session.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(app.pid)}));
-        for (std::string id; std::getline(ids, id);) {
-            int rect[4] = {};
-            if (ClientRect(session, id, rect) && rect[2] > 0 && rect[2] <= 64 && rect[3] <= 64)
-                icon = id;
-        }
-        return !icon.empty();
-    });
-    return icon;
-}
-
 // Double-clicks the icon until `done` holds: an icon not embedded yet does not take the
 // clicks. One double-click is given 3 s to take effect before the next.
 bool DoubleClickUntil(XSession& session, const std::string& icon, const std::function<bool()>& done)
