@@ -40,7 +40,7 @@ void TMainForm::CreateAlertsAndTray()
     CoolTrayIcon = trayIcon_.get();
     CoolTrayIcon->SetHint(QString::fromLatin1(kProgramName));
     CoolTrayIcon->SetPopupMenu(PopupMenuTray);
-    CoolTrayIcon->OnDblClick = [this] { ToggleTray(); };
+    CoolTrayIcon->OnActivated = [this] { ToggleTray(); };
     CoolTrayIcon->SetIconVisible(true);
     setWindowIcon(ZtKestruneIcon());
 }

@@ -74,6 +74,10 @@ void TMainForm::CreateLayout()
 
     PanelProgressBars = new TFlowPanel(this);
     PanelProgressBars->setObjectName(QStringLiteral("PanelProgressBars"));
+    // No bevel: the bar widths are worked out from the area's whole width less the inner
+    // margins, so a border inside it would take the pixel that keeps a full row of bars
+    // from wrapping.
+    PanelProgressBars->SetBevelOuter(TPanel::bvNone);
     PanelProgressBars->setContextMenuPolicy(Qt::CustomContextMenu);
     PanelProgressBars->OnMouseDown = [this](TControl*, Qt::MouseButton button, Qt::MouseButtons, int, int) {
         OnPanelMouseDown(button);

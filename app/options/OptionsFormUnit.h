@@ -11,7 +11,9 @@
 #include "Ttoolfilemanager.h"
 
 #include <QDialog>
+#include <QMargins>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -250,11 +252,23 @@ public:
     // The item list's menu is opening: the launch entry shows the focused item's command.
     void PopupMenuItemsPopup();
 
+    // Shown, the dialog fits the work area of its screen (FitToScreen).
+    void setVisible(bool visible) override;
+
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The smallest size the dialog is designed for, where the screen has room for it.
+    static constexpr QSize kSmallestSize{640, 560};
+    // Before each showing: the smallest size held to the screen's work area less the window
+    // manager's frame, the size held between that and the area (the first time the size the
+    // contents ask for, the same in device-independent pixels at every scale), and the whole
+    // window, frame included, moved inside the area (centred there the first time).
+    void FitToScreen();
+    QMargins shownFrame_;  // the frame the window manager gave the dialog when last shown
+
     void CreateOptionControls();
     void CreatePages();
     void CreateGeneralPage();

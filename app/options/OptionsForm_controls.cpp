@@ -54,7 +54,7 @@ TacNumberEdit* MakeNumberEdit(QWidget* owner, const char* name, unsigned int val
 TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Options"));
-    setMinimumSize(640, 560);
+    setMinimumSize(kSmallestSize);
     // The font before any control: set later, it is a change every control must take in
     // (a combo box, for one, builds its list for it).
     QFont dialogFont(QStringLiteral("Tahoma"));

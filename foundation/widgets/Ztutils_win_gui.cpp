@@ -7,6 +7,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace {
 
 constexpr long long kDesktopSlack = 20;
@@ -59,6 +63,32 @@ QRect ZtKeepRectOnDesktop(const QRect& form, const QRect& desktop)
     if (top + kDesktopSlack < dTop)
         top = dTop;
     return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height));
+}
+
+ZtDialogFit ZtFitDialogToArea(const QSize& designedMinimum, const QSize& size, const std::optional<QPoint>& frameAt,
+                              const QMargins& frame, const QRect& area)
+{
+    // Wide arithmetic: a saved placement may hold any int.
+    const long long frameWidth = static_cast<long long>(frame.left()) + frame.right();
+    const long long frameHeight = static_cast<long long>(frame.top()) + frame.bottom();
+    const long long roomWidth = std::max(1LL, area.width() - frameWidth);
+    const long long roomHeight = std::max(1LL, area.height() - frameHeight);
+    const long long minWidth = std::clamp<long long>(designedMinimum.width(), 0, roomWidth);
+    const long long minHeight = std::clamp<long long>(designedMinimum.height(), 0, roomHeight);
+    const long long width = std::clamp<long long>(size.width(), minWidth, roomWidth);
+    const long long height = std::clamp<long long>(size.height(), minHeight, roomHeight);
+    const long long outerWidth = width + frameWidth, outerHeight = height + frameHeight;
+    long long left = area.x() + (area.width() - outerWidth) / 2;
+    long long top = area.y() + (area.height() - outerHeight) / 2;
+    if (frameAt) {
+        left = std::max<long long>(area.x(), std::min<long long>(frameAt->x(), area.x() + area.width() - outerWidth));
+        top = std::max<long long>(area.y(), std::min<long long>(frameAt->y(), area.y() + area.height() - outerHeight));
+    }
+    ZtDialogFit fit;
+    fit.minimum = QSize(static_cast<int>(minWidth), static_cast<int>(minHeight));
+    fit.client = QRect(static_cast<int>(left + frame.left()), static_cast<int>(top + frame.top()),
+                       static_cast<int>(width), static_cast<int>(height));
+    return fit;
 }
 
 int Ztb_SetFormStayOnTop(QWidget* form, bool onTop)
@@ -148,6 +178,20 @@ void Ztb_ResizeForm(QWidget* form, const QSize& size)
         return;
     form->setBaseSize(size);
     form->resize(size);
+}
+
+QMargins Ztb_FrameAhead(QWidget* form, const char* windowType)
+{
+    if (!form || !form->isWindow() || !ZtX11Available())
+        return {};
+    std::array<int, 4> e{0, 0, 0, 0};  // left, right, top, bottom
+    if (!ZtX11RequestFrameExtents(static_cast<std::uint32_t>(form->winId()), ZtX11Atom(windowType), e))
+        return {};
+    // The window manager frames in physical pixels; rounded up, the frame is never too small.
+    const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const auto dip = [ratio](int physical) { return static_cast<int>(std::ceil(physical / ratio)); };
+    return QMargins(dip(e[0]), dip(e[2]), dip(e[1]), dip(e[3]));
 }
 
 void ztb_StopAppWindowFromAppearingOnTaskbar()

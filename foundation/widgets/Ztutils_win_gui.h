@@ -3,8 +3,10 @@
 // no state and run on the GUI thread. Rectangles are in screen pixels; the decisions are
 // plain functions on rectangles so that they can be checked without a window manager.
 
+#include <QMargins>
 #include <QRect>
 
+#include <optional>
 #include <string>
 
 class QComboBox;
@@ -26,6 +28,17 @@ bool ZtIsFullScreenDecision(const ZtForegroundWindowInfo& info);
 // The outer rectangle of a form pulled back onto the desktop: a form that sticks out
 // by 20 pixels or less stays where it is; one too large is shrunk to the desktop first.
 QRect ZtKeepRectOnDesktop(const QRect& form, const QRect& desktop);
+// A dialog held to the work area of its screen, the window manager's frame around it included.
+struct ZtDialogFit {
+    QSize minimum;  // the smallest client size
+    QRect client;   // the client rectangle
+};
+// The smallest client size is `designedMinimum` where the area less the frame holds it, else
+// as much as the area holds; the client size `size` is held between that and the area less
+// the frame. The frame's top left corner `frameAt` moves as little as keeps the whole frame
+// inside the area; a dialog with no place of its own yet (no `frameAt`) is centred in it.
+ZtDialogFit ZtFitDialogToArea(const QSize& designedMinimum, const QSize& size, const std::optional<QPoint>& frameAt,
+                              const QMargins& frame, const QRect& area);
 
 // ---- windows -----------------------------------------------------------------------------
 // Switches the form's always-on-top state on its existing window (created when needed),
@@ -51,6 +64,10 @@ void Ztb_KeepFormOnDesktop(QWidget* form);
 // one of the steps.
 void Ztb_SetFormGeometry(QWidget* form, const QRect& rect);
 void Ztb_ResizeForm(QWidget* form, const QSize& size);
+// The frame the window manager would put around the top-level form, in device-independent
+// pixels, asked of it before the form is first shown (ZtX11RequestFrameExtents, for a window
+// of this _NET_WM_WINDOW_TYPE); no margins when it does not say.
+QMargins Ztb_FrameAhead(QWidget* form, const char* windowType);
 // Keeps the program's existing top-level windows off the task bar, or lets them back on.
 void ztb_StopAppWindowFromAppearingOnTaskbar();
 void ztb_UnStopAppWindowFromAppearingOnTaskbar();

@@ -1,11 +1,15 @@
 #include "CoolTrayIcon.h"
 
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QMenu>
 #include <QPixmap>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 
+#include <chrono>
 #include <climits>
+#include <utility>
 
 QIcon ZtKestruneIcon()
 {
@@ -36,15 +40,54 @@ QString ZtBalloonText(const QString& text)
     return shown;
 }
 
-TCoolTrayIcon::TCoolTrayIcon(QObject* parent) : QObject(parent), icon_(new QSystemTrayIcon(this))
+bool TTrayClickRule::Take(TClick click, std::int64_t nowMs)
+{
+    if (click != HostActivation)
+        return click == DoubleClickInIcon;
+    if (hostDoneMs_ && nowMs - *hostDoneMs_ < doubleClickMs_)
+        return false;
+    hostActing_ = true;
+    return true;
+}
+
+void TTrayClickRule::Done(std::int64_t nowMs)
+{
+    if (std::exchange(hostActing_, false))
+        hostDoneMs_ = nowMs;
+}
+
+namespace {
+
+std::int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+TCoolTrayIcon::TCoolTrayIcon(QObject* parent)
+    : QObject(parent), icon_(new QSystemTrayIcon(this)),
+      clicks_(QGuiApplication::styleHints()->mouseDoubleClickInterval())
 {
     icon_->setIcon(ZtKestruneIcon());
     icon_->setToolTip(QStringLiteral("Kestrune"));
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // Only a double-click does something; a single click (Trigger) is left alone and
-        // the context menu opens by itself.
-        if (reason == QSystemTrayIcon::DoubleClick && OnDblClick)
-            OnDblClick();
+        // The context menu opens by itself; the middle button does nothing.
+        TTrayClickRule::TClick click;
+        if (reason == QSystemTrayIcon::DoubleClick)
+            click = TTrayClickRule::DoubleClickInIcon;
+        else if (reason != QSystemTrayIcon::Trigger)
+            return;
+        else if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            click = TTrayClickRule::ClickInIcon;
+        else
+            click = TTrayClickRule::HostActivation;
+        if (!clicks_.Take(click, SteadyMs()))
+            return;
+        if (OnActivated)
+            OnActivated();
+        clicks_.Done(SteadyMs());
     });
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 // The notification-area icon. The main window talks to it through TTrayIcon, so its
-// tests use a recorder instead of a real tray. A double-click on the icon is reported
-// through OnDblClick; a single click does nothing; the right button opens the pop-up
-// menu. Where the desktop has no notification area IsAvailable() is false, and the main
-// window minimises instead of hiding, so it can never become unreachable.
+// tests use a recorder instead of a real tray. The user's request for the window (shown or
+// hidden) is reported through OnActivated, as TTrayClickRule tells it from the clicks the
+// tray reports; the right button opens the pop-up menu. Where the desktop has no
+// notification area IsAvailable() is false, and the main window minimises instead of
+// hiding, so it can never become unreachable.
 
 #include <QIcon>
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -32,8 +35,34 @@ public:
     // TBalloonHintIcon; other values show no icon.
     virtual void ShowBalloonHint(const QString& title, const QString& text, int iconKind, int timeoutSeconds) = 0;
 
-    // The icon was double-clicked.
-    std::function<void()> OnDblClick;
+    // The user asked for the window: a double click, or the click of a tray without one.
+    std::function<void()> OnActivated;
+};
+
+// Which clicks on the icon ask for the window. Trays come in two kinds:
+// - Trays that embed the icon's own window (XEmbed: trayer, older panels) pass it the
+//   pointer's clicks, and Qt reports a click for every press, a double click besides. There
+//   the double click counts, and the clicks before it do not, so a double click acts once.
+// - Trays that draw the icon themselves (StatusNotifierItem: KDE, XFCE) send the host's
+//   activation instead, one for a click and a few for a double click, and never a double
+//   click. There the first activation counts; those that follow it within the double-click
+//   interval of the end of what it did are the rest of the same double click.
+// A click comes from the icon's own window exactly when the program holds the pointer's
+// button as it is reported: a host's activation arrives with no button of ours down.
+class TTrayClickRule {
+public:
+    enum TClick { ClickInIcon, DoubleClickInIcon, HostActivation };
+
+    explicit TTrayClickRule(int doubleClickMs) : doubleClickMs_(doubleClickMs) {}
+    // Whether this click asks for the window; `nowMs` from a steady clock.
+    bool Take(TClick click, std::int64_t nowMs);
+    // What a host's activation asked for is done (the interval counts from here).
+    void Done(std::int64_t nowMs);
+
+private:
+    int doubleClickMs_;
+    bool hostActing_ = false;
+    std::optional<std::int64_t> hostDoneMs_;
 };
 
 // The program's own icon (a window of bars), for the tray, the windows and the desktop.
@@ -60,6 +89,7 @@ public:
 
 private:
     QSystemTrayIcon* icon_;
+    TTrayClickRule clicks_;
 };
 
 // The balloon's time-out in milliseconds: seconds × 1000, at least 0, capped at INT_MAX.

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -50,6 +51,60 @@ TEST(ScreenDecisions, KeepOnDesktopAllowsTwentyPixelsOfSlack)
     for (const auto& [form, kept] : cases)
         EXPECT_EQ(ZtKeepRectOnDesktop(form, desktop), kept) << form.x() << "," << form.y();
     EXPECT_EQ(ZtKeepRectOnDesktop(QRect(1800, 0, 300, 200), QRect(-1920, 0, 3840, 1080)), QRect(1620, 0, 300, 200));
+}
+
+// The dialog's frame on openbox at scale 2 (1, 1, 20, 5 physical pixels, rounded up).
+TEST(ScreenDecisions, ADialogFitsTheWorkAreaWithItsFrame)
+{
+    const QSize designed(640, 560);
+    const QMargins frame(1, 10, 1, 3);
+    struct Case {
+        const char* name;
+        QSize size;
+        std::optional<QPoint> at;
+        QRect area;
+        QSize minimum;
+        QRect client;
+    };
+    const Case cases[] = {
+        {"room for all: centred", {760, 560}, std::nullopt, {0, 0, 1920, 1080}, designed, {580, 263, 760, 560}},
+        {"1080p at scale 2: the height held",
+         {760, 560},
+         std::nullopt,
+         {0, 0, 960, 540},
+         {640, 527},
+         {100, 10, 760, 527}},
+        {"a panel's share of the area", {760, 560}, std::nullopt, {0, 27, 960, 513}, {640, 500}, {100, 37, 760, 500}},
+        {"narrower than designed", {760, 560}, std::nullopt, {0, 0, 600, 400}, {598, 387}, {1, 10, 598, 387}},
+        {"placed, kept where it fits", {700, 600}, QPoint(40, 50), {0, 0, 1920, 1080}, designed, {41, 60, 700, 600}},
+        {"placed past the bottom right",
+         {700, 600},
+         QPoint(1500, 900),
+         {0, 0, 1920, 1080},
+         designed,
+         {1219, 477, 700, 600}},
+        {"placed past the top left",
+         {700, 600},
+         QPoint(-300, -40),
+         {100, 20, 1820, 1060},
+         designed,
+         {101, 30, 700, 600}},
+        {"placed larger than the area", {1200, 900}, QPoint(10, 10), {0, 0, 960, 540}, {640, 527}, {1, 10, 958, 527}},
+        {"smaller than designed grows", {300, 200}, QPoint(0, 0), {0, 0, 1920, 1080}, designed, {1, 10, 640, 560}},
+        {"a saved placement at the end of int",
+         {700, 600},
+         QPoint(INT_MAX, INT_MAX),
+         {0, 0, 1920, 1080},
+         designed,
+         {1219, 477, 700, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZtDialogFit fit = ZtFitDialogToArea(designed, c.size, c.at, frame, c.area);
+        EXPECT_EQ(fit.minimum, c.minimum);
+        EXPECT_EQ(fit.client, c.client);
+        EXPECT_TRUE(c.area.contains(fit.client.marginsAdded(frame)));
+    }
 }
 
 TEST(WindowHelpers, StayOnTopSwitchesInPlace)

@@ -167,9 +167,31 @@ inline bool ClientRect(XSession& session, const std::string& id, int rect[4])
     return true;
 }
 
+// The program's icon in an XEmbed notification area: its small window inside the tray;
+// empty when it did not come up in time.
+inline std::string TrayIcon(XSession& session, const Kestrune& app)
+{
+    std::string icon;
+    XSession::WaitUntil([&] {
+        std::istringstream ids(session.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(app.pid)}));
+        for (std::string id; std::getline(ids, id);) {
+            int rect[4] = {};
+            if (ClientRect(session, id, rect) && rect[2] > 0 && rect[2] <= 64 && rect[3] <= 64)
+                icon = id;
+        }
+        return !icon.empty();
+    });
+    return icon;
+}
+
 }  // namespace kestrune_test
 
 #define REQUIRE_SESSION(session)                            \
     if (!XSession::Available())                             \
         GTEST_SKIP() << "Xvfb or openbox is not installed"; \
     ASSERT_TRUE((session).Ok()) << (session).Error()
+// A session started with an XEmbed notification area (XSession::Options::tray).
+#define REQUIRE_TRAY(session) \
+    REQUIRE_SESSION(session); \
+    if (!(session).HasTray()) \
+    GTEST_SKIP() << "no notification area came up"

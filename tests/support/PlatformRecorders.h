@@ -45,11 +45,11 @@ public:
         visible = true;
         balloons.push_back(Balloon{title, text, iconKind, timeoutSeconds});
     }
-    // What the icon does on a double-click.
-    void DoubleClick()
+    // What the icon does when the user asks for the window.
+    void Activate()
     {
-        if (OnDblClick)
-            OnDblClick();
+        if (OnActivated)
+            OnActivated();
     }
 
     bool available = true;

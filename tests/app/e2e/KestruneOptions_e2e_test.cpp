@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +83,40 @@ std::string ItemElement(const std::string& file, const std::string& name)
     return begin == std::string::npos || end == std::string::npos ? std::string() : file.substr(begin, end - begin);
 }
 
+// The window's client rectangle on the screen (x, y, width, height) as the X server has it.
+bool ScreenRect(XSession& session, const std::string& id, int rect[4])
+{
+    const std::string info = session.Run({"xwininfo", "-id", id});
+    int i = 0;
+    for (const char* key : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"}) {
+        const auto at = info.find(key);
+        if (at == std::string::npos)
+            return false;
+        rect[i++] = std::atoi(info.c_str() + at + std::strlen(key));
+    }
+    return true;
+}
+
+// Edit > "&Edit bars and options" in the main window, by keyboard; repeated until the window
+// has the focus and the menu took the keys. The dialog's window, or "" when it did not open.
+std::string OpenOptions(Kestrune& app)
+{
+    std::string options;
+    XSession::WaitUntil(
+        [&] {
+            app.session.Run({"xdotool", "windowactivate", "--sync", app.WindowId()}, nullptr, 3s);
+            app.session.Run({"xdotool", "key", "Escape", "Escape", "alt+e", "e"});
+            return XSession::WaitUntil(
+                [&] {
+                    options = VisibleWindow(app, "Options");
+                    return !options.empty();
+                },
+                3s);
+        },
+        30s);
+    return options;
+}
+
 }  // namespace
 
 TEST(KestruneOptionsE2E, AManualItemAddedInTheOptionsDialogGetsItsBarAfterAccept)
@@ -94,21 +132,7 @@ TEST(KestruneOptionsE2E, AManualItemAddedInTheOptionsDialogGetsItsBarAfterAccept
     const std::string itemFile = app.DataFolder() + "Kestrune.itemxml";
     const std::string name = "Tea kettle";
 
-    // Edit > "&Edit bars and options", by keyboard; repeated until the window has the focus
-    // and the menu took the keys.
-    std::string options;
-    XSession::WaitUntil(
-        [&] {
-            session.Run({"xdotool", "windowactivate", "--sync", main}, nullptr, 3s);
-            session.Run({"xdotool", "key", "Escape", "Escape", "alt+e", "e"});
-            return XSession::WaitUntil(
-                [&] {
-                    options = VisibleWindow(app, "Options");
-                    return !options.empty();
-                },
-                3s);
-        },
-        30s);
+    const std::string options = OpenOptions(app);
     ASSERT_FALSE(options.empty()) << "the Options dialog did not open";
     // In front of the main window, which gives up its own place on top meanwhile.
     EXPECT_TRUE(XSession::WaitUntil(
@@ -241,4 +265,69 @@ TEST(KestruneOptionsE2E, AManualItemAddedInTheOptionsDialogGetsItsBarAfterAccept
 
     EXPECT_EQ(app.Exit(), 0);
     EXPECT_TRUE(Contains(ItemElement(Read(itemFile), name), "<ProgressType>0</ProgressType>"));
+}
+
+// Opened for the first time on a 1080p screen with a panel at the bottom, at the scales 1, 1.5
+// and 2: the dialog has one device-independent width at all three, and one height where the
+// work area holds it; at 2 (960 x 528 device-independent pixels) it is held to the work area,
+// frame included, so its buttons are on the screen and Accept closes it.
+TEST(KestruneOptionsE2E, TheDialogOpensAtOneSizeAtEveryScaleInsideTheWorkArea)
+{
+    XSession::Options withPanel;
+    withPanel.tray = true;
+    XSession session(withPanel);
+    REQUIRE_TRAY(session);
+    std::vector<long long> area;
+    ASSERT_TRUE(XSession::WaitUntil(
+        [&] {
+            area = WorkArea(session);
+            return area.size() == 4 && area[3] < 1080;
+        },
+        10s))
+        << session.RootProperty("_NET_WORKAREA");
+    Kestrune app{session};
+    struct Opened {
+        const char* scale;
+        int rect[4] = {};  // the client rectangle, physical pixels
+    } opened[] = {{"1"}, {"1.5"}, {"2"}};
+    for (Opened& o : opened) {
+        SCOPED_TRACE(o.scale);
+        const double scale = std::stod(o.scale);
+        session.SetEnv("QT_SCALE_FACTOR", o.scale);
+        std::filesystem::remove_all(app.DataFolder());
+        ASSERT_TRUE(app.Start());
+        ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+        const std::string options = OpenOptions(app);
+        ASSERT_FALSE(options.empty()) << "the Options dialog did not open";
+        std::vector<long long> frame;  // left, right, top, bottom
+        ASSERT_TRUE(XSession::WaitUntil(
+            [&] {
+                frame = Cardinals(session.Run({"xprop", "-id", options, "_NET_FRAME_EXTENTS"}));
+                return frame.size() == 4 && ScreenRect(session, options, o.rect);
+            },
+            10s));
+        const int* r = o.rect;
+        EXPECT_GE(r[0] - frame[0], area[0]);
+        EXPECT_GE(r[1] - frame[2], area[1]);
+        EXPECT_LE(r[0] + r[2] + frame[1], area[0] + area[2]);
+        EXPECT_LE(r[1] + r[3] + frame[3], area[1] + area[3]);
+        session.Screenshot(TestOutputDir() + "kestrune_options_scale_" + o.scale + ".png");
+        // "Accept" is the first of the buttons along the dialog's bottom left edge.
+        const auto at = [scale](double dip) { return std::to_string(std::lround(dip * scale)); };
+        EXPECT_TRUE(XSession::WaitUntil(
+            [&] {
+                session.Run({"xdotool", "windowactivate", "--sync", options}, nullptr, 3s);
+                session.Run({"xdotool", "mousemove", "--window", options, at(30), at(r[3] / scale - 17), "click", "1"});
+                return XSession::WaitUntil([&] { return VisibleWindow(app, "Options").empty(); }, 3s);
+            },
+            30s))
+            << "Accept did not close the dialog";
+        EXPECT_EQ(app.Exit(), 0);
+    }
+    const auto dip = [](const Opened& o, int i) { return std::lround(o.rect[i] / std::stod(o.scale)); };
+    EXPECT_EQ(dip(opened[1], 2), dip(opened[0], 2));
+    EXPECT_EQ(dip(opened[2], 2), dip(opened[0], 2));
+    EXPECT_GT(dip(opened[0], 2), 640) << "as narrow as the smallest size";
+    EXPECT_EQ(dip(opened[1], 3), dip(opened[0], 3));
+    EXPECT_LT(dip(opened[2], 3), 560) << "not held to the work area";
 }

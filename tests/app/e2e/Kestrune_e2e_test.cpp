@@ -307,23 +307,6 @@ TEST(KestruneE2E, AClickOnAManualBarIsSavedFiveSecondsAfterTheLastClick)
 
 namespace {
 
-// The program's icon: its small window inside the notification area; empty when it did not
-// come up in time.
-std::string TrayIcon(XSession& session, const Kestrune& app)
-{
-    std::string icon;
-    XSession::WaitUntil([&] {
-        std::istringstream ids(session.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(app.pid)}));
-        for (std::string id; std::getline(ids, id);) {
-            int rect[4] = {};
-            if (ClientRect(session, id, rect) && rect[2] > 0 && rect[2] <= 64 && rect[3] <= 64)
-                icon = id;
-        }
-        return !icon.empty();
-    });
-    return icon;
-}
-
 // Double-clicks the icon until `done` holds: an icon not embedded yet does not take the
 // clicks. One double-click is given 3 s to take effect before the next.
 bool DoubleClickUntil(XSession& session, const std::string& icon, const std::function<bool()>& done)
@@ -391,6 +374,51 @@ TEST(KestruneE2E, DockedAtTheTopItReservesItsThicknessAndTheExitGivesItBack)
     EXPECT_TRUE(XSession::WaitUntil([&] { return WorkArea(session) == whole; }, 10s))
         << session.RootProperty("_NET_WORKAREA");
     EXPECT_TRUE(Contains(Read(app.DataFolder() + "Kestrune.ini"), "\r\nPlace=1\r\n"));
+}
+
+// Docked at the top of a 1,600-pixel screen with the docked defaults (all bars on one row), the
+// sample's seven bars share one row: the bar is exactly as thick as with the first bar alone.
+TEST(KestruneE2E, DockedAtTheTopOfA1600PixelScreenTheSampleBarsShareOneRow)
+{
+    XSession::Options options;
+    options.width = 1600;
+    options.height = 900;
+    XSession session(options);
+    REQUIRE_SESSION(session);
+    Kestrune app{session};
+    std::string settings = Read(kRuntime + "Kestrune_sample.ini");
+    const std::string floating = "\r\nPlace=4\r\n";
+    ASSERT_TRUE(Contains(settings, floating));
+    settings.replace(settings.find(floating), floating.size(), "\r\nPlace=1\r\n");
+    const std::string seven = Read(kRuntime + "Kestrune_sample.itemxml");
+    std::string one = seven;
+    const std::string enabled = "<Enabled>true</Enabled>";
+    for (auto at = one.find(enabled, one.find(enabled) + 1); at != std::string::npos; at = one.find(enabled, at))
+        one.replace(at, enabled.size(), "<Enabled>false</Enabled>");
+    // The docked bar's rectangle once settled with these items.
+    const auto docked = [&](const std::string& items, int rect[4]) {
+        std::filesystem::remove_all(app.DataFolder());
+        WriteSettings(app, settings);
+        std::ofstream(app.DataFolder() + "Kestrune.itemxml", std::ios::binary) << items;
+        ASSERT_TRUE(app.Start());
+        ASSERT_TRUE(XSession::WaitUntil(
+            [&] {
+                return Cardinals(session.Run({"xprop", "-id", app.WindowId(), "_NET_WM_STRUT_PARTIAL"})).size() == 12;
+            },
+            10s));
+        ASSERT_TRUE(app.Settled());
+        ASSERT_TRUE(ClientRect(session, app.WindowId(), rect));
+        session.Screenshot(TestOutputDir() + "kestrune_docked_one_row_" + std::to_string(rect[3]) + ".png");
+        EXPECT_EQ(app.Exit(), 0);
+    };
+    int alone[4] = {}, all[4] = {};
+    docked(one, alone);
+    docked(seven, all);
+    EXPECT_EQ(all[0], 0);
+    EXPECT_EQ(all[1], 0);
+    EXPECT_EQ(all[2], 1600);
+    EXPECT_GT(alone[3], 0);
+    EXPECT_EQ(all[3], alone[3]);
 }
 
 // Started docked, the window has never floated; pulled off its edge it floats at the size

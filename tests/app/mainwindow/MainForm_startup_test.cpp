@@ -394,7 +394,7 @@ TEST_F(MainFormStartup, StartMinimisedStaysHiddenWithoutBalloonAndTheTrayMenuSay
     EXPECT_TRUE(tray->visible);
     EXPECT_TRUE(main->TrayRestoreItem->isEnabled());
     EXPECT_FALSE(main->TrayHideItem->isEnabled());
-    tray->DoubleClick();
+    tray->Activate();
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(main->TrayRestoreItem->isEnabled());
     EXPECT_TRUE(main->TrayHideItem->isEnabled());

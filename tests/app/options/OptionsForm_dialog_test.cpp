@@ -3,6 +3,7 @@
 #include "TOptionControls.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -100,6 +101,30 @@ TEST_F(OptionsDialogFixture, WindowPagesAndButtons)
     for (const auto& b : buttons)
         texts.push_back(b.second);
     EXPECT_EQ(Join(texts), "Accept | Cancel | Apply | &Help");
+    form.hide();
+}
+
+// Opened without a size of its own, the dialog takes the size its contents ask for, so the
+// sizing lists show their longest entry whole; opened again, it keeps the size it was left at.
+TEST_F(OptionsDialogFixture, OpensAtTheSizeItsContentsAskWithTheListsWhole)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.size(), form.sizeHint().expandedTo(QSize(640, 560)));
+    form.ShowPage(form.TabSheetAppearance1);
+    QApplication::processEvents();
+    for (TComboBox* sizing : {form.ComboBox_BarSizingMode, form.ComboBox_BarSizingModeDocked}) {
+        QComboBox whole;
+        whole.setFont(sizing->font());
+        for (int i = 0; i < sizing->count(); ++i)
+            whole.addItem(sizing->itemText(i));
+        whole.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        EXPECT_GE(sizing->width(), whole.sizeHint().width()) << sizing->objectName().toStdString();
+    }
+    form.resize(700, 580);
+    form.hide();
+    form.show();
+    EXPECT_EQ(form.size(), QSize(700, 580));
     form.hide();
 }
 

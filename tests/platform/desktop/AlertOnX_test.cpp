@@ -158,20 +158,24 @@ TEST(AlertOnXChild, Checks)
     }));
     EXPECT_EQ(closed, 1);
 
-    // The tray icon: a double-click is reported, a single click is not.
+    // The tray icon in a tray that passes it its own clicks: a double-click asks for the
+    // window once, a single click does not.
     TCoolTrayIcon tray;
-    int doubleClicks = 0;
-    tray.OnDblClick = [&] { ++doubleClicks; };
+    int asked = 0;
+    tray.OnActivated = [&] { ++asked; };
     ASSERT_TRUE(PumpUntil([&] { return tray.IsAvailable(); }));
     tray.SetIconVisible(true);
     // Embedded: the icon has moved into the panel at the bottom of the screen.
     ASSERT_TRUE(PumpUntil([&] { return tray.Native()->geometry().top() > workArea.bottom(); }));
     const QPoint icon = tray.Native()->geometry().center();
     Click(icon, 1);
-    PumpUntil([&] { return doubleClicks > 0; }, 700);
-    EXPECT_EQ(doubleClicks, 0);
+    PumpUntil([&] { return asked > 0; }, 700);
+    EXPECT_EQ(asked, 0);
+    // Each press of the double click is reported as a click too; only the double click counts.
     Click(icon, 2);
-    EXPECT_TRUE(PumpUntil([&] { return doubleClicks == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return asked > 0; }));
+    PumpUntil([&] { return asked > 1; }, 700);
+    EXPECT_EQ(asked, 1);
 }
 
 }  // namespace
