@@ -189,7 +189,9 @@ TEST_P(KestruneDockResizeE2E, TheInnerEdgeSizesTheBarItsReservationAndTheSavedTh
     ScaleByXftDpi();
     DockAt(kBottom, false);
     ASSERT_NO_FATAL_FAILURE(Start());
-    EXPECT_EQ(ReservedThickness(kBottom, bars), barsPhysical) << "the same scale from the font resolution";
+    // An odd height at 1.5 is half a physical pixel off whole: Qt rounds the bottom bar's top
+    // down the screen, so it shows (and reserves) one physical row less than at the top.
+    EXPECT_NEAR(ReservedThickness(kBottom, bars), barsPhysical, 1) << "the same scale from the font resolution";
     PullInnerSide(kBottom);
     EXPECT_EQ(Dip(ReservedThickness(kBottom, bars + kPull)), bars + kPull);
     ExpectSaved(ExitAndMainSection(), kBottom, bars + kPull);
