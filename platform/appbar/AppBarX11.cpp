@@ -282,7 +282,7 @@ bool AppBarX11Shell::Register(NoticeHandler handler)
     const auto screensChanged = [this] { ScheduleRecheck(); };
     connect(qGuiApp, &QGuiApplication::screenAdded, this, screensChanged);
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, screensChanged);
-    lastOthers_ = OthersReserved(false);
+    lastOthers_ = OthersReserved();
     lastScreens_ = X11Scale().Screens();
     return true;
 }
@@ -304,57 +304,67 @@ void AppBarX11Shell::WatchClients()
         return;
     std::vector<std::uint32_t> clients;
     ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_CLIENT_LIST"), ZtX11Atom("WINDOW"), clients);
+    // Each window once: a window that goes and a new one that comes under its id is watched
+    // again, since the list drops the old one first.
+    std::erase_if(watched_,
+                  [&](std::uint32_t w) { return std::find(clients.begin(), clients.end(), w) == clients.end(); });
     for (std::uint32_t c : clients)
-        watch_->Watch(c);
+        if (std::find(watched_.begin(), watched_.end(), c) == watched_.end()) {
+            watch_->Watch(c);
+            watched_.push_back(c);
+        }
 }
 
-std::vector<AbReserved> AppBarX11Shell::OthersReserved(bool earlierOnly)
+std::vector<AbReserved> AppBarX11Shell::OthersReserved()
 {
     // Without a watch nothing says when the struts change: read them every time.
     if (!watch_ || !watch_->IsOpen())
-        return ReadOthersReserved(earlierOnly);
+        return ReadOthersReserved();
     if (!cacheValid_) {
-        cacheAll_ = ReadOthersReserved(false);
-        cacheEarlier_ = ReadOthersReserved(true);
+        cache_ = ReadOthersReserved();
         cacheValid_ = true;
     }
-    return earlierOnly ? cacheEarlier_ : cacheAll_;
+    return cache_;
 }
 
-std::vector<AbReserved> AppBarX11Shell::ReadOthersReserved(bool earlierOnly)
+std::vector<AbReserved> AppBarX11Shell::ReadOthersReserved()
 {
     std::vector<AbReserved> out;
     if (!ZtX11Available())
         return out;
     std::vector<std::uint32_t> clients;
     ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_CLIENT_LIST"), ZtX11Atom("WINDOW"), clients);
-    const std::uint32_t ours = Id(form_);
+    const auto ours = std::find(clients.begin(), clients.end(), Id(form_));
     const QSize root = ZtX11RootSize();
     const std::uint32_t partial = ZtX11Atom("_NET_WM_STRUT_PARTIAL");
     const std::uint32_t plain = ZtX11Atom("_NET_WM_STRUT");
     const std::uint32_t cardinal = ZtX11Atom("CARDINAL");
-    for (std::uint32_t c : clients) {
-        if (c == ours) {
-            if (earlierOnly)
-                break;
+    for (auto c = clients.begin(); c != clients.end(); ++c) {
+        if (c == ours)
             continue;
-        }
         // A window that vanished, or a strut of the wrong format, reserves nothing.
         std::vector<std::uint32_t> strut;
-        if (!ZtX11GetProperty32(c, partial, cardinal, strut) || strut.size() != 12)
-            if (!ZtX11GetProperty32(c, plain, cardinal, strut) || strut.size() != 4)
+        if (!ZtX11GetProperty32(*c, partial, cardinal, strut) || strut.size() != 12)
+            if (!ZtX11GetProperty32(*c, plain, cardinal, strut) || strut.size() != 4)
                 continue;
-        for (const AbReserved& r : AbStrutReserved(strut, root.width(), root.height()))
+        QRect outer;
+        const AbRect window = ZtX11OuterRect(*c, outer) ? AbRect::FromQRect(outer) : AbRect{};
+        // The list is in the order the window manager mapped the windows. Ours is missing
+        // while it is being mapped again, after which it comes last.
+        const bool earlier = ours == clients.end() || c < ours;
+        for (AbReserved r : AbStrutReserved(strut, root.width(), root.height())) {
+            r.window = window;
+            r.earlier = earlier;
             out.push_back(r);
+        }
     }
     return out;
 }
 
-AbRect AppBarX11Shell::QueryPos(int, const AbRect& proposed)
+AbRect AppBarX11Shell::QueryPos(int edge, const AbRect& proposed, int thickness)
 {
-    // Others' struts are the X server's, in physical pixels.
-    const AbScale scale = X11Scale();
-    return scale.FromPhysical(AbClipByReserved(scale.ToPhysical(proposed), OthersReserved(true)));
+    // Others' struts and windows are the X server's, in physical pixels.
+    return AbRoomBesideScaled(X11Scale(), proposed, edge, thickness, OthersReserved());
 }
 
 bool AppBarX11Shell::SetPos(int edge, const AbRect& rect)
@@ -403,7 +413,7 @@ bool AppBarX11Shell::SetAutoHideBar(int edge, bool on)
 
 std::vector<AppBarMonitor> AppBarX11Shell::Monitors()
 {
-    std::vector<AbReserved> reserved = OthersReserved(false);
+    std::vector<AbReserved> reserved = OthersReserved();
     if (ourEdge_ >= 0)
         reserved.push_back({ourEdge_, ourRect_});
     const AbScale scale = X11Scale();
@@ -475,17 +485,10 @@ void AppBarX11Shell::Recheck()
         return;
     WatchClients();
     cacheValid_ = false;
-    std::vector<AbReserved> others = OthersReserved(false);
+    std::vector<AbReserved> others = OthersReserved();
     std::vector<AbScreenScale> screens = X11Scale().Screens();
-    const auto same = [](const std::vector<AbReserved>& a, const std::vector<AbReserved>& b) {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i].edge != b[i].edge || !(a[i].rect == b[i].rect))
-                return false;
-        return true;
-    };
-    const bool changed = !same(others, lastOthers_) || screens != lastScreens_;
+    // Another bar that appeared, went, moved, changed its strut or its place in the list.
+    const bool changed = others != lastOthers_ || screens != lastScreens_;
     lastOthers_ = std::move(others);
     lastScreens_ = std::move(screens);
     // Full screen: the same foreground query and decision as the full-screen test.

@@ -2,7 +2,8 @@
 // The docking bar on an X11 desktop with an EWMH window manager. The form is a dock window
 // without decorations while docked; space is reserved with _NET_WM_STRUT_PARTIAL (and
 // _NET_WM_STRUT) and released by deleting both; the room left by others is the monitor less
-// the struts of clients mapped before ours (never _NET_WORKAREA, which holds our own strut).
+// the struts of every other client, whenever it was mapped, but for a bar that stacked itself
+// beside ours (AbRoomBeside; never _NET_WORKAREA, which holds our own strut).
 // Every X request goes through the program's one X11 home. Struts, the work area, frame
 // extents and the pointer are the X server's physical pixels; they are converted here, and
 // only here, to and from the device-independent pixels of the bar (AppBarScale.h).
@@ -64,7 +65,7 @@ public:
 
     bool Register(NoticeHandler handler) override;
     void Unregister() override;
-    AbRect QueryPos(int edge, const AbRect& proposed) override;
+    AbRect QueryPos(int edge, const AbRect& proposed, int thickness) override;
     bool SetPos(int edge, const AbRect& rect) override;
     void Release() override;
     bool IsAutoHideBar(int edge) override { return autoHideEdge_ == edge; }
@@ -78,16 +79,16 @@ public:
     bool DragFullWindows() override { return dragFullWindows_; }
     void SetDragFullWindows(bool on) { dragFullWindows_ = on; }
 
-    // The space others reserve: all clients but ours, or only those mapped before ours; in
-    // physical pixels, as their struts hold it.
-    std::vector<AbReserved> OthersReserved(bool earlierOnly);
+    // The space every other client reserves, with its window and whether the window manager
+    // mapped it before ours; in physical pixels, as their struts hold it.
+    std::vector<AbReserved> OthersReserved();
     // Checks at once whether others' space, the screens or the full-screen state changed.
     void Recheck();
 
 private:
     void ScheduleRecheck();
     // In physical pixels, as the struts hold them.
-    std::vector<AbReserved> ReadOthersReserved(bool earlierOnly);
+    std::vector<AbReserved> ReadOthersReserved();
     void WatchClients();
 
     AppBarForm& form_;
@@ -103,7 +104,7 @@ private:
     std::vector<AbReserved> lastOthers_;
     // Others' space, read again only after the X server reported a change.
     bool cacheValid_ = false;
-    std::vector<AbReserved> cacheAll_;
-    std::vector<AbReserved> cacheEarlier_;
+    std::vector<AbReserved> cache_;
+    std::vector<std::uint32_t> watched_;
     std::vector<AbScreenScale> lastScreens_;
 };
