@@ -85,7 +85,7 @@ private:
 AppBarX11Form::AppBarX11Form(QWidget* widget)
     : AppBarWidgetForm(widget), showWatch_(std::make_unique<ShowWatch>(widget, [this] {
           if (styled_ && !restorePending_ && ZtX11Available())
-              SetTopmost(topmostWanted_);
+              ApplyStyleStates(WmStates());
       }))
 {}
 
@@ -172,8 +172,9 @@ void AppBarX11Form::SetDockedStyle(bool docked)
     window->setProperty(kQtWmWindowType, docked ? kQtDockType : 0);
     const bool mapped = ZtX11IsMapped(id);
     // The window manager drops the states of a window it withdraws: keep them to ask again.
-    std::vector<std::uint32_t> states;
-    ZtX11GetProperty32(id, ZtX11Atom("_NET_WM_STATE"), ZtX11Atom("ATOM"), states);
+    std::vector<std::uint32_t> states = WmStates();
+    if (docked)
+        KeepFloatingStates(states);
     if (mapped)
         ZtX11MapWindow(id, false);
     const std::uint32_t type = ZtX11Atom("_NET_WM_WINDOW_TYPE");
@@ -184,8 +185,7 @@ void AppBarX11Form::SetDockedStyle(bool docked)
     ZtX11SetProperty32(id, type, ZtX11Atom("ATOM"), {value});
     widget_->setWindowOpacity(alpha_ / 255.0);
     if (!mapped) {
-        SetTopmost(topmostWanted_);
-        ZtX11Flush();
+        ApplyStyleStates(states);
         return;
     }
     ZtX11MapWindow(id, true);
@@ -207,20 +207,17 @@ void AppBarX11Form::RestoreStatesWhenMapped(std::vector<std::uint32_t> states, i
             return;
         }
         restorePending_ = false;
-        const std::uint32_t above = ZtX11Atom("_NET_WM_STATE_ABOVE");
-        const std::uint32_t below = ZtX11Atom("_NET_WM_STATE_BELOW");
-        const std::uint32_t hidden = ZtX11Atom("_NET_WM_STATE_HIDDEN");
-        const std::uint32_t focused = ZtX11Atom("_NET_WM_STATE_FOCUSED");
-        for (std::uint32_t s : states)
-            if (s != above && s != below && s != hidden && s != focused)
-                ZtX11SetWmState(id, s, true);
-        SetTopmost(topmostWanted_);
+        ApplyStyleStates(states);
     });
 }
 
 void AppBarX11Form::SetTaskIcon(bool shown)
 {
-    ZtX11SetWmState(Id(*this), ZtX11Atom("_NET_WM_STATE_SKIP_TASKBAR"), !shown);
+    const std::uint32_t skip = ZtX11Atom("_NET_WM_STATE_SKIP_TASKBAR");
+    std::erase(floatingStates_, skip);
+    if (!shown)
+        floatingStates_.push_back(skip);
+    ZtX11SetWmState(Id(*this), skip, !shown);
     ZtX11Flush();
 }
 

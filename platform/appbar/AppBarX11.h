@@ -45,12 +45,24 @@ private:
     // wears its floating decorations, whose hints the question carries.
     void AskFloatingFrame();
     void RestoreStatesWhenMapped(std::vector<std::uint32_t> states, int triesLeft);
+    // ---- AppBarX11_states.cpp: the window manager's states and workspace ----
+    std::vector<std::uint32_t> WmStates();
+    // Keeps what the floating window has of its own (it is about to dock).
+    void KeepFloatingStates(const std::vector<std::uint32_t>& states);
+    // Asks for the states the style wants, keeping those the window had (had) that are not
+    // a docked bar's (nor above, below, hidden or focused), then for the workspace and the
+    // stacking.
+    void ApplyStyleStates(const std::vector<std::uint32_t>& had);
     // The window manager drops a window's states when it is hidden: each show (before the
     // window is mapped) puts the wanted ones back.
     std::unique_ptr<QObject> showWatch_;
     // Expires with the form, so a late retry never touches a form that is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     AbFloatingFrame frame_;
+    // The floating window's own states (above and below apart) and whether it was on every
+    // workspace, taken as it docks: a docked bar's states never stay on it when it floats.
+    std::vector<std::uint32_t> floatingStates_;
+    bool floatingOnAll_ = false;
     bool styled_ = false;
     bool restorePending_ = false;
     bool topmostWanted_ = true;
