@@ -173,6 +173,9 @@ public:
     virtual void SetDecorated(bool decorated) = 0;
     // Whether the window has an entry in the task bar.
     virtual void SetTaskIcon(bool shown) {}
+    // Another window manager took over the desktop: the window asks it again for the states
+    // its style wants (a new one may not have kept them).
+    virtual void WindowManagerChanged() {}
     // The window manager's above-others state, as the window manager reports it.
     virtual bool IsTopmost() = 0;
     virtual void SetTopmost(bool topmost) = 0;

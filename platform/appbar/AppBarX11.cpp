@@ -270,7 +270,7 @@ bool AppBarX11Shell::Register(NoticeHandler handler)
     registered_ = true;
     if (ZtX11Available()) {
         watch_ = std::make_unique<ZtX11EventWatch>();
-        connect(watch_.get(), &ZtX11EventWatch::PropertyChanged, this, [this] { ScheduleRecheck(); });
+        connect(watch_.get(), &ZtX11EventWatch::PropertyChanged, this, &AppBarX11Shell::OnPropertyChanged);
         connect(watch_.get(), &ZtX11EventWatch::GeometryChanged, this, [this] { ScheduleRecheck(); });
         connect(watch_.get(), &ZtX11EventWatch::WindowGone, this, [this] { ScheduleRecheck(); });
         watch_->Watch(ZtX11Root());
@@ -280,6 +280,7 @@ bool AppBarX11Shell::Register(NoticeHandler handler)
     connect(qGuiApp, &QGuiApplication::screenAdded, this, screensChanged);
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, screensChanged);
     lastOthers_ = OthersReserved();
+    windowManager_ = WindowManager();
     lastScreens_ = X11Scale().Screens();
     return true;
 }
@@ -463,6 +464,43 @@ std::uint64_t AppBarX11Shell::TickCount()
             .count());
 }
 
+std::uint32_t AppBarX11Shell::WindowManager()
+{
+    std::vector<std::uint32_t> check;
+    const std::uint32_t atom = ZtX11Atom("_NET_SUPPORTING_WM_CHECK");
+    return ZtX11GetProperty32(ZtX11Root(), atom, ZtX11Atom("WINDOW"), check) && check.size() == 1 ? check[0] : 0;
+}
+
+void AppBarX11Shell::OnPropertyChanged(std::uint32_t window, std::uint32_t atom)
+{
+    if (window == ZtX11Root()) {
+        if (atom == ZtX11Atom("_NET_SUPPORTING_WM_CHECK")) {
+            const std::uint32_t now = WindowManager();
+            newWindowManager_ = now != 0 && now != windowManager_;
+            windowManager_ = now;
+            if (newWindowManager_)
+                ReassertForWindowManager();
+        } else if (atom == ZtX11Atom("_NET_CLIENT_LIST") && newWindowManager_) {
+            // The new window manager manages ours once it lists it: ask once more, since
+            // what was asked before may have reached it before it knew the window.
+            std::vector<std::uint32_t> clients;
+            ZtX11GetProperty32(ZtX11Root(), atom, ZtX11Atom("WINDOW"), clients);
+            if (std::find(clients.begin(), clients.end(), Id(form_)) != clients.end()) {
+                newWindowManager_ = false;
+                ReassertForWindowManager();
+            }
+        }
+    }
+    ScheduleRecheck();
+}
+
+void AppBarX11Shell::ReassertForWindowManager()
+{
+    // The window's states, then its place and strut (a notice as another bar's move gives).
+    form_.WindowManagerChanged();
+    forceNotice_ = true;
+}
+
 void AppBarX11Shell::ScheduleRecheck()
 {
     cacheValid_ = false;
@@ -485,7 +523,8 @@ void AppBarX11Shell::Recheck()
     std::vector<AbReserved> others = OthersReserved();
     std::vector<AbScreenScale> screens = X11Scale().Screens();
     // Another bar that appeared, went, moved, changed its strut or its place in the list.
-    const bool changed = others != lastOthers_ || screens != lastScreens_;
+    const bool changed = others != lastOthers_ || screens != lastScreens_ || forceNotice_;
+    forceNotice_ = false;
     lastOthers_ = std::move(others);
     lastScreens_ = std::move(screens);
     // Full screen: the same foreground query and decision as the full-screen test.

@@ -33,6 +33,7 @@ public:
     // no hide or show, and opacity and states are applied again.
     void SetDockedStyle(bool docked) override;
     void SetTaskIcon(bool shown) override;
+    void WindowManagerChanged() override;
     // Read back from the window manager's _NET_WM_STATE.
     bool IsTopmost() override;
     // A docked window that must not be on top is kept below others (window managers stack
@@ -99,6 +100,11 @@ public:
 
 private:
     void ScheduleRecheck();
+    // The window manager's check window (_NET_SUPPORTING_WM_CHECK); 0 when none runs.
+    static std::uint32_t WindowManager();
+    void OnPropertyChanged(std::uint32_t window, std::uint32_t atom);
+    // Asks a new window manager again for the window's states, its place and its strut.
+    void ReassertForWindowManager();
     // In physical pixels, as the struts hold them.
     std::vector<AbReserved> ReadOthersReserved();
     void WatchClients();
@@ -118,5 +124,10 @@ private:
     bool cacheValid_ = false;
     std::vector<AbReserved> cache_;
     std::vector<std::uint32_t> watched_;
+    std::uint32_t windowManager_ = 0;
+    // A new window manager took over and has not listed the windows it manages yet.
+    bool newWindowManager_ = false;
+    // The next check tells the bar to take its place again even when nothing else changed.
+    bool forceNotice_ = false;
     std::vector<AbScreenScale> lastScreens_;
 };

@@ -93,3 +93,9 @@ void AppBarX11Form::ApplyStyleStates(const std::vector<std::uint32_t>& had)
     }
     SetTopmost(topmostWanted_);
 }
+
+void AppBarX11Form::WindowManagerChanged()
+{
+    if (styled_ && !restorePending_ && ZtX11Available())
+        ApplyStyleStates(WmStates());
+}
