@@ -106,6 +106,24 @@ struct Kestrune {
     std::string NetState() { return session.Run({"xprop", "-id", WindowId(), "_NET_WM_STATE"}); }
 };
 
+// A copy of the program whose data folder is its own program folder (a portable copy: the
+// program beside its samples, themes and ConfigDir.ini), in `folder`.
+inline Kestrune PortableCopy(XSession& session, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    std::error_code linked;
+    fs::create_hard_link(kRuntime + "kestrune", folder + "kestrune", linked);
+    if (linked)
+        fs::copy_file(kRuntime + "kestrune", folder + "kestrune");
+    for (const char* shipped : {"Kestrune_sample.itemxml", "Themes"})
+        fs::copy(kRuntime + shipped, folder + shipped, fs::copy_options::recursive);
+    std::ofstream(folder + "ConfigDir.ini", std::ios::binary) << "PORTABLE\n";
+    Kestrune copy{session, folder + "kestrune"};
+    copy.dataFolder = folder;
+    return copy;
+}
+
 inline std::string Read(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -163,6 +181,21 @@ inline bool ClientRect(XSession& session, const std::string& id, int rect[4])
         if (at == std::string::npos)
             return false;
         rect[found++] = std::atoi(text.c_str() + at + 1 + std::strlen(key));
+    }
+    return true;
+}
+
+// The window's own rectangle on the screen (x, y, width, height) from xwininfo, which counts
+// from the root also for a window inside a window manager's frame.
+inline bool AbsoluteRect(XSession& session, const std::string& id, int rect[4])
+{
+    const std::string info = session.Run({"xwininfo", "-id", id});
+    int found = 0;
+    for (const char* key : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"}) {
+        const auto at = info.find(key);
+        if (at == std::string::npos)
+            return false;
+        rect[found++] = std::atoi(info.c_str() + at + std::strlen(key));
     }
     return true;
 }

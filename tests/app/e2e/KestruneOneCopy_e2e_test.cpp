@@ -126,16 +126,7 @@ TEST(KestruneOneCopyE2E, APortableCopyRunsBesideAndEachSecondStartReachesItsOwnC
     // The portable copy: the program beside its samples and themes, and ConfigDir.ini.
     namespace fs = std::filesystem;
     const std::string folder = session.Home().Path() + "portable/";
-    fs::create_directories(folder);
-    std::error_code linked;
-    fs::create_hard_link(kRuntime + "kestrune", folder + "kestrune", linked);
-    if (linked)
-        fs::copy_file(kRuntime + "kestrune", folder + "kestrune");
-    for (const char* shipped : {"Kestrune_sample.itemxml", "Themes"})
-        fs::copy(kRuntime + shipped, folder + shipped, fs::copy_options::recursive);
-    std::ofstream(folder + "ConfigDir.ini", std::ios::binary) << "PORTABLE\n";
-    Kestrune portable{session, folder + "kestrune"};
-    portable.dataFolder = folder;
+    Kestrune portable = PortableCopy(session, folder);
     WriteSettings(portable);
     ASSERT_TRUE(portable.Start());
 
