@@ -229,7 +229,12 @@ bool AppBarX11Form::IsTopmost()
     // counts is what will be asked for again.
     if (restorePending_)
         return topmostWanted_;
-    return ZtX11HasWmState(Id(*this), ZtX11Atom("_NET_WM_STATE_ABOVE"));
+    // Above others by another request (the program's own, or the user's through the window
+    // manager) is wanted too, so that a re-map asks for it again.
+    const bool above = ZtX11HasWmState(Id(*this), ZtX11Atom("_NET_WM_STATE_ABOVE"));
+    if (above)
+        topmostWanted_ = true;
+    return above;
 }
 
 void AppBarX11Form::SetTopmost(bool topmost)

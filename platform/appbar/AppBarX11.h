@@ -34,7 +34,8 @@ public:
     void SetDockedStyle(bool docked) override;
     void SetTaskIcon(bool shown) override;
     void WindowManagerChanged() override;
-    // Read back from the window manager's _NET_WM_STATE.
+    // Read back from the window manager's _NET_WM_STATE; an above state it reports counts as
+    // wanted from then on, whoever asked for it.
     bool IsTopmost() override;
     // A docked window that must not be on top is kept below others (window managers stack
     // docks above normal windows).
