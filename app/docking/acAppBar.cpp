@@ -252,15 +252,16 @@ AbRect TacAppBar::GetProposedRect(TacAppBarPlacement placement)
     if (placement == bpFloat || !ValidPlacement(placement))
         return FloatRect;
     const AbRect screen = ScreenRect();
-    AbRect r = screen;
-    if (!AutoHide)
-        r = shell_.QueryPos(int(placement), r);
     int width = std::max<int>(std::min(Docking.Width, Docking.MaxWidth), Docking.MinWidth);
     int height = std::max<int>(std::min(Docking.Height, Docking.MaxHeight), Docking.MinHeight);
     // Never a bar thinner than a pixel or thicker than its monitor.
     width = std::clamp(width, 1, std::max(screen.Width(), 1));
     height = std::clamp(height, 1, std::max(screen.Height(), 1));
-    r = acWithThickness(r, placement, placement == bpLeft || placement == bpRight ? width : height);
+    const int thickness = placement == bpLeft || placement == bpRight ? width : height;
+    AbRect r = screen;
+    if (!AutoHide)
+        r = shell_.QueryPos(int(placement), r, thickness);
+    r = acWithThickness(r, placement, thickness);
     if (CenterNotStretch) {
         const AbRect ns = GetNonStretchedRect();
         if (placement == bpLeft || placement == bpRight) {

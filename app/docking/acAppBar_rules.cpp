@@ -126,21 +126,5 @@ int acFrameHitTest(const AbRect& r, QPoint p, int band)
 
 AbRect acWithThickness(AbRect r, TacAppBarPlacement placement, int thickness)
 {
-    switch (placement) {
-    case bpLeft:
-        r.right = r.left + thickness;
-        break;
-    case bpTop:
-        r.bottom = r.top + thickness;
-        break;
-    case bpRight:
-        r.left = r.right - thickness;
-        break;
-    case bpBottom:
-        r.top = r.bottom - thickness;
-        break;
-    default:
-        break;
-    }
-    return r;
+    return AbWithThickness(r, int(placement), thickness);
 }

@@ -112,3 +112,15 @@ AbFrame AbScale::FromPhysical(const AbFrame& physical, const AbRect& dipWindow) 
     const auto w = [k](int v) { return Rounded(v / k); };
     return {w(physical.left), w(physical.top), w(physical.right), w(physical.bottom)};
 }
+
+AbRect AbRoomBesideScaled(const AbScale& scale, const AbRect& bounds, int edge, int thickness,
+                          const std::vector<AbReserved>& physicalOthers)
+{
+    // The place in physical pixels as the window will have it: the room taken to
+    // device-independent pixels, the thickness added, and back as Qt converts the window. A bar
+    // that stacked itself beside ours counted our strut, made from that very rectangle.
+    const auto placeIn = [&](const AbRect& physicalRoom) {
+        return scale.ToPhysical(AbWithThickness(scale.FromPhysical(physicalRoom), edge, thickness));
+    };
+    return scale.FromPhysical(AbRoomBeside(scale.ToPhysical(bounds), edge, placeIn, physicalOthers));
+}

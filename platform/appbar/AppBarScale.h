@@ -54,3 +54,8 @@ private:
 
     std::vector<AbScreenScale> screens_;
 };
+
+// AbRoomBeside for a bar given in device-independent pixels (the bounds of the edge and its
+// thickness), among reservations in physical ones; the room comes back device-independent.
+AbRect AbRoomBesideScaled(const AbScale& scale, const AbRect& bounds, int edge, int thickness,
+                          const std::vector<AbReserved>& physicalOthers);

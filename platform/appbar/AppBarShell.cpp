@@ -39,6 +39,96 @@ AbRect AbClipByReserved(AbRect rect, const std::vector<AbReserved>& reserved)
     return rect;
 }
 
+AbRect AbWithThickness(AbRect rect, int edge, int thickness)
+{
+    switch (edge) {
+    case 0:
+        rect.right = rect.left + thickness;
+        break;
+    case 1:
+        rect.bottom = rect.top + thickness;
+        break;
+    case 2:
+        rect.left = rect.right - thickness;
+        break;
+    case 3:
+        rect.top = rect.bottom - thickness;
+        break;
+    default:
+        break;
+    }
+    return rect;
+}
+
+namespace {
+
+// The window lies wholly beyond the place, seen from the edge.
+bool Beyond(const AbRect& window, const AbRect& place, int edge)
+{
+    switch (edge) {
+    case 0:
+        return window.left >= place.right;
+    case 1:
+        return window.top >= place.bottom;
+    case 2:
+        return window.right <= place.left;
+    case 3:
+        return window.bottom <= place.top;
+    default:
+        return false;
+    }
+}
+
+// The window sits in the reservation: within its depth from the edge, and along the edge
+// somewhere over it (a bar's window may overshoot the screen by a rounded pixel, where its
+// strut ends).
+bool SitsIn(const AbRect& window, const AbReserved& r)
+{
+    if (window.IsEmpty())
+        return false;
+    const bool across = window.left < r.rect.right && r.rect.left < window.right;
+    const bool along = window.top < r.rect.bottom && r.rect.top < window.bottom;
+    switch (r.edge) {
+    case 0:
+    case 2:
+        return along && window.left >= r.rect.left && window.right <= r.rect.right;
+    case 1:
+    case 3:
+        return across && window.top >= r.rect.top && window.bottom <= r.rect.bottom;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+AbRect AbRoomBeside(const AbRect& bounds, int edge, int thickness, const std::vector<AbReserved>& others)
+{
+    return AbRoomBeside(
+        bounds, edge, [&](const AbRect& room) { return AbWithThickness(room, edge, thickness); }, others);
+}
+
+AbRect AbRoomBeside(const AbRect& bounds, int edge, const std::function<AbRect(const AbRect& room)>& placeIn,
+                    const std::vector<AbReserved>& others)
+{
+    std::vector<AbReserved> counted;
+    std::vector<AbReserved> later;
+    for (const AbReserved& r : others)
+        (r.earlier || !SitsIn(r.window, r) ? counted : later).push_back(r);
+    // A later bar that counts narrows the room, which may bring this bar's place up to
+    // another one: repeat until none joins (each pass takes one at least, or ends).
+    for (;;) {
+        const AbRect place = placeIn(AbClipByReserved(bounds, counted));
+        const auto joins = [&](const AbReserved& r) { return !Beyond(r.window, place, edge); };
+        const auto first = std::stable_partition(later.begin(), later.end(), joins);
+        if (first == later.begin())
+            break;
+        counted.insert(counted.end(), later.begin(), first);
+        later.erase(later.begin(), first);
+    }
+    return AbClipByReserved(bounds, counted);
+}
+
 int AbMonitorOfRect(const std::vector<AbRect>& monitors, const AbRect& rect)
 {
     int best = monitors.empty() ? -1 : 0;

@@ -110,9 +110,10 @@ public:
     // Registers the bar; notices go to the handler until Unregister. False when refused.
     virtual bool Register(NoticeHandler handler) = 0;
     virtual void Unregister() = 0;
-    // The rectangle proposed for the edge, narrowed by the space that bars registered (or
-    // mapped) before this one reserve on that edge of the same monitor.
-    virtual AbRect QueryPos(int edge, const AbRect& proposed) = 0;
+    // The rectangle proposed for the edge, narrowed by the space other bars reserve over it
+    // (AbRoomBeside: whenever they appeared, except a bar that sits beside this one only
+    // because of it). thickness: this bar's depth from the edge.
+    virtual AbRect QueryPos(int edge, const AbRect& proposed, int thickness) = 0;
     // Reserves the rectangle's depth along the edge. False when nothing could be reserved
     // (an edge shared with another monitor, no window manager): the bar is placed anyway.
     virtual bool SetPos(int edge, const AbRect& rect) = 0;
@@ -172,6 +173,9 @@ public:
     virtual void SetDecorated(bool decorated) = 0;
     // Whether the window has an entry in the task bar.
     virtual void SetTaskIcon(bool shown) {}
+    // Another window manager took over the desktop: the window asks it again for the states
+    // its style wants (a new one may not have kept them).
+    virtual void WindowManagerChanged() {}
     // The window manager's above-others state, as the window manager reports it.
     virtual bool IsTopmost() = 0;
     virtual void SetTopmost(bool topmost) = 0;
@@ -216,15 +220,41 @@ private:
 AbRect AbFloatRect(long long left, long long top, long long width, long long height, const AbRect& current);
 
 // ---- pure rules shared by the desktops ------------------------------------------------------
-// Space another bar reserves: its edge and the rectangle it covers.
+// Space another bar reserves: its edge and the rectangle it covers; for AbRoomBeside also the
+// reserving window's own rectangle (empty when unknown) and whether the window manager
+// mapped it before this bar.
 struct AbReserved {
     int edge = 0;
     AbRect rect;
+    AbRect window;
+    bool earlier = true;
+
+    constexpr AbReserved() = default;
+    constexpr AbReserved(int edge_, const AbRect& rect_, const AbRect& window_ = {}, bool earlier_ = true)
+        : edge(edge_), rect(rect_), window(window_), earlier(earlier_)
+    {}
+    constexpr bool operator==(const AbReserved&) const = default;
 };
 // The rectangle narrowed so that it leaves out the space others reserve over it: a left
 // reservation overlapping it moves its left side right of it, and so on. Reservations that
 // do not overlap the rectangle change nothing.
 AbRect AbClipByReserved(AbRect rect, const std::vector<AbReserved>& reserved);
+// The rectangle with the given depth from the edge (0 left, 1 top, 2 right, 3 bottom): its
+// far side moves. Unchanged for any other edge.
+AbRect AbWithThickness(AbRect rect, int edge, int thickness);
+// The room a bar of the given thickness has at the edge of bounds: bounds narrowed by the
+// space others reserve (AbClipByReserved). Every reservation counts, whenever its window
+// appeared, except one that sits beside this bar only because of it: a window mapped after
+// this bar that lies wholly inside its own reservation and wholly beyond the place this bar
+// takes (farther from the edge). Such a bar counted the space of this one and stacked itself
+// outside; counting it back would push the two outward after each other for ever. So of two
+// bars on one edge, the one the window manager mapped first sits nearer the edge, and the
+// other beside it; a panel that sits at the edge counts whenever it started.
+AbRect AbRoomBeside(const AbRect& bounds, int edge, int thickness, const std::vector<AbReserved>& others);
+// The same with the place the bar takes in a room given by placeIn (in the units of the
+// others), for a bar whose place is rounded on its way to the window (AbRoomBesideScaled).
+AbRect AbRoomBeside(const AbRect& bounds, int edge, const std::function<AbRect(const AbRect& room)>& placeIn,
+                    const std::vector<AbReserved>& others);
 // The monitor sharing the most area with the rectangle; the first one when none does, -1
 // when there are none.
 int AbMonitorOfRect(const std::vector<AbRect>& monitors, const AbRect& rect);

@@ -38,23 +38,21 @@ void AppBarSimShell::Unregister()
     autoHideEdge_ = -1;
 }
 
-std::vector<AbReserved> AppBarSimShell::Reserved(bool earlierOnly, bool includeOurs) const
+std::vector<AbReserved> AppBarSimShell::Reserved(bool includeOurs) const
 {
     std::vector<AbReserved> out;
     for (const Bar& b : bars_)
-        if (!earlierOnly || b.beforeOurs)
-            out.push_back({b.edge, b.rect});
+        out.push_back({b.edge, b.rect, b.window, b.beforeOurs});
     if (includeOurs && ourEdge_ >= 0)
         out.push_back({ourEdge_, ourRect_});
     return out;
 }
 
-AbRect AppBarSimShell::QueryPos(int edge, const AbRect& proposed)
+AbRect AppBarSimShell::QueryPos(int edge, const AbRect& proposed, int thickness)
 {
     if (!registered_)
         return proposed;
-    const AbScale scale = Scale();
-    return scale.FromPhysical(AbClipByReserved(scale.ToPhysical(proposed), Reserved(true, false)));
+    return AbRoomBesideScaled(Scale(), proposed, edge, thickness, Reserved(false));
 }
 
 bool AppBarSimShell::SetPos(int edge, const AbRect& rect)
@@ -98,7 +96,7 @@ AbRect AppBarSimShell::WorkArea(int monitor)
 {
     if (monitor < 0 || monitor >= int(monitors_.size()))
         return {};
-    return AbClipByReserved(monitors_[size_t(monitor)], Reserved(false, true));
+    return AbClipByReserved(monitors_[size_t(monitor)], Reserved(true));
 }
 
 std::vector<AppBarMonitor> AppBarSimShell::Monitors()
@@ -110,19 +108,27 @@ std::vector<AppBarMonitor> AppBarSimShell::Monitors()
     return out;
 }
 
-int AppBarSimShell::AddBar(int edge, const AbRect& rect)
+int AppBarSimShell::AddBar(int edge, const AbRect& rect, const AbRect& window)
 {
-    bars_.push_back({nextId_, edge, rect, !registered_});
+    bars_.push_back({nextId_, edge, rect, window.IsEmpty() ? rect : window, !registered_});
     Notify(AppBarNotice::PosChanged, true);
     return nextId_++;
 }
 
-void AppBarSimShell::MoveBar(int id, const AbRect& rect)
+void AppBarSimShell::MoveBar(int id, const AbRect& rect, const AbRect& window)
 {
     for (Bar& b : bars_)
-        if (b.id == id)
+        if (b.id == id) {
             b.rect = rect;
+            b.window = window.IsEmpty() ? rect : window;
+        }
     Notify(AppBarNotice::PosChanged, true);
+}
+
+void AppBarSimShell::OurWindowMapped()
+{
+    for (Bar& b : bars_)
+        b.beforeOurs = true;
 }
 
 void AppBarSimShell::RemoveBar(int id)
@@ -155,6 +161,15 @@ void AppBarSimShell::Notify(AppBarNotice notice, bool value)
 AppBarSimForm::AppBarSimForm(AppBarSimShell& shell, const AbRect& rect, std::uint64_t id)
     : shell_(shell), rect_(rect), id_(id)
 {}
+
+void AppBarSimForm::SetDockedStyle(bool docked)
+{
+    if (!styled_ || docked != docked_)
+        shell_.OurWindowMapped();
+    styled_ = true;
+    docked_ = docked;
+    decorated_ = !docked;
+}
 
 void AppBarSimForm::MoveTo(const AbRect& rect)
 {

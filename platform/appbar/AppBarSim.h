@@ -23,7 +23,7 @@ public:
     // ---- AppBarShell ----
     bool Register(NoticeHandler handler) override;
     void Unregister() override;
-    AbRect QueryPos(int edge, const AbRect& proposed) override;
+    AbRect QueryPos(int edge, const AbRect& proposed, int thickness) override;
     bool SetPos(int edge, const AbRect& rect) override;
     void Release() override;
     bool IsAutoHideBar(int edge) override { return autoHideEdge_ == edge; }
@@ -40,11 +40,16 @@ public:
     // ---- what tests set (physical pixels) ----
     // Physical pixels per device-independent one, on every monitor.
     void SetRatio(double ratio);
-    // Another bar reserving rect at edge; returns its id. Bars added before ours registered
-    // come ahead of it, later ones behind.
-    int AddBar(int edge, const AbRect& rect);
-    void MoveBar(int id, const AbRect& rect);
+    // Another bar reserving rect at edge, its window on window (none: the window fills the
+    // reservation, as a panel at the edge does); returns its id. As a window manager lists
+    // windows, bars added before ours registered come ahead of it and later ones behind,
+    // until our window is mapped again (OurWindowMapped).
+    int AddBar(int edge, const AbRect& rect, const AbRect& window = {});
+    void MoveBar(int id, const AbRect& rect, const AbRect& window = {});
     void RemoveBar(int id);
+    // Our window was withdrawn and mapped again (its window type changed): the window manager
+    // now lists it after every other.
+    void OurWindowMapped();
     void SetMonitors(std::vector<AbRect> monitors);
     void SetFullScreenApp(bool open);
     void SetCursor(QPoint p) { cursor_ = p; }
@@ -70,10 +75,11 @@ private:
         int id;
         int edge;
         AbRect rect;
+        AbRect window;
         bool beforeOurs;
     };
     void Notify(AppBarNotice notice, bool value);
-    std::vector<AbReserved> Reserved(bool earlierOnly, bool includeOurs) const;
+    std::vector<AbReserved> Reserved(bool includeOurs) const;
 
     std::vector<AbRect> monitors_;
     double ratio_ = 1.0;
@@ -107,11 +113,8 @@ public:
     bool IsActive() override { return active_; }
     bool CursorOverForm() override;
     bool ChildUnderCursor() override { return childUnderCursor_; }
-    void SetDockedStyle(bool docked) override
-    {
-        docked_ = docked;
-        decorated_ = !docked;
-    }
+    // Changing the window type maps the window again, as on X11.
+    void SetDockedStyle(bool docked) override;
     void SetDecorated(bool decorated) override { decorated_ = decorated; }
     bool IsTopmost() override { return topmost_; }
     void SetTopmost(bool topmost) override { topmost_ = topmost; }
@@ -164,6 +167,7 @@ private:
     bool childUnderCursor_ = false;
     int cursorOver_ = -1;
     bool docked_ = false;
+    bool styled_ = false;
     bool decorated_ = true;
     bool topmost_ = false;
     bool below_ = false;
@@ -182,7 +186,7 @@ class AppBarNullShell : public AppBarShell {
 public:
     bool Register(NoticeHandler) override { return true; }
     void Unregister() override {}
-    AbRect QueryPos(int, const AbRect& proposed) override { return proposed; }
+    AbRect QueryPos(int, const AbRect& proposed, int) override { return proposed; }
     bool SetPos(int, const AbRect&) override { return false; }
     void Release() override {}
     bool IsAutoHideBar(int) override { return false; }

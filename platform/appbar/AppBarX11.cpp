@@ -85,7 +85,7 @@ private:
 AppBarX11Form::AppBarX11Form(QWidget* widget)
     : AppBarWidgetForm(widget), showWatch_(std::make_unique<ShowWatch>(widget, [this] {
           if (styled_ && !restorePending_ && ZtX11Available())
-              SetTopmost(topmostWanted_);
+              ApplyStyleStates(WmStates());
       }))
 {}
 
@@ -172,8 +172,9 @@ void AppBarX11Form::SetDockedStyle(bool docked)
     window->setProperty(kQtWmWindowType, docked ? kQtDockType : 0);
     const bool mapped = ZtX11IsMapped(id);
     // The window manager drops the states of a window it withdraws: keep them to ask again.
-    std::vector<std::uint32_t> states;
-    ZtX11GetProperty32(id, ZtX11Atom("_NET_WM_STATE"), ZtX11Atom("ATOM"), states);
+    std::vector<std::uint32_t> states = WmStates();
+    if (docked)
+        KeepFloatingStates(states);
     if (mapped)
         ZtX11MapWindow(id, false);
     const std::uint32_t type = ZtX11Atom("_NET_WM_WINDOW_TYPE");
@@ -184,8 +185,7 @@ void AppBarX11Form::SetDockedStyle(bool docked)
     ZtX11SetProperty32(id, type, ZtX11Atom("ATOM"), {value});
     widget_->setWindowOpacity(alpha_ / 255.0);
     if (!mapped) {
-        SetTopmost(topmostWanted_);
-        ZtX11Flush();
+        ApplyStyleStates(states);
         return;
     }
     ZtX11MapWindow(id, true);
@@ -207,20 +207,17 @@ void AppBarX11Form::RestoreStatesWhenMapped(std::vector<std::uint32_t> states, i
             return;
         }
         restorePending_ = false;
-        const std::uint32_t above = ZtX11Atom("_NET_WM_STATE_ABOVE");
-        const std::uint32_t below = ZtX11Atom("_NET_WM_STATE_BELOW");
-        const std::uint32_t hidden = ZtX11Atom("_NET_WM_STATE_HIDDEN");
-        const std::uint32_t focused = ZtX11Atom("_NET_WM_STATE_FOCUSED");
-        for (std::uint32_t s : states)
-            if (s != above && s != below && s != hidden && s != focused)
-                ZtX11SetWmState(id, s, true);
-        SetTopmost(topmostWanted_);
+        ApplyStyleStates(states);
     });
 }
 
 void AppBarX11Form::SetTaskIcon(bool shown)
 {
-    ZtX11SetWmState(Id(*this), ZtX11Atom("_NET_WM_STATE_SKIP_TASKBAR"), !shown);
+    const std::uint32_t skip = ZtX11Atom("_NET_WM_STATE_SKIP_TASKBAR");
+    std::erase(floatingStates_, skip);
+    if (!shown)
+        floatingStates_.push_back(skip);
+    ZtX11SetWmState(Id(*this), skip, !shown);
     ZtX11Flush();
 }
 
@@ -232,7 +229,12 @@ bool AppBarX11Form::IsTopmost()
     // counts is what will be asked for again.
     if (restorePending_)
         return topmostWanted_;
-    return ZtX11HasWmState(Id(*this), ZtX11Atom("_NET_WM_STATE_ABOVE"));
+    // Above others by another request (the program's own, or the user's through the window
+    // manager) is wanted too, so that a re-map asks for it again.
+    const bool above = ZtX11HasWmState(Id(*this), ZtX11Atom("_NET_WM_STATE_ABOVE"));
+    if (above)
+        topmostWanted_ = true;
+    return above;
 }
 
 void AppBarX11Form::SetTopmost(bool topmost)
@@ -273,7 +275,7 @@ bool AppBarX11Shell::Register(NoticeHandler handler)
     registered_ = true;
     if (ZtX11Available()) {
         watch_ = std::make_unique<ZtX11EventWatch>();
-        connect(watch_.get(), &ZtX11EventWatch::PropertyChanged, this, [this] { ScheduleRecheck(); });
+        connect(watch_.get(), &ZtX11EventWatch::PropertyChanged, this, &AppBarX11Shell::OnPropertyChanged);
         connect(watch_.get(), &ZtX11EventWatch::GeometryChanged, this, [this] { ScheduleRecheck(); });
         connect(watch_.get(), &ZtX11EventWatch::WindowGone, this, [this] { ScheduleRecheck(); });
         watch_->Watch(ZtX11Root());
@@ -282,7 +284,8 @@ bool AppBarX11Shell::Register(NoticeHandler handler)
     const auto screensChanged = [this] { ScheduleRecheck(); };
     connect(qGuiApp, &QGuiApplication::screenAdded, this, screensChanged);
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, screensChanged);
-    lastOthers_ = OthersReserved(false);
+    lastOthers_ = OthersReserved();
+    windowManager_ = WindowManager();
     lastScreens_ = X11Scale().Screens();
     return true;
 }
@@ -304,57 +307,67 @@ void AppBarX11Shell::WatchClients()
         return;
     std::vector<std::uint32_t> clients;
     ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_CLIENT_LIST"), ZtX11Atom("WINDOW"), clients);
+    // Each window once: a window that goes and a new one that comes under its id is watched
+    // again, since the list drops the old one first.
+    std::erase_if(watched_,
+                  [&](std::uint32_t w) { return std::find(clients.begin(), clients.end(), w) == clients.end(); });
     for (std::uint32_t c : clients)
-        watch_->Watch(c);
+        if (std::find(watched_.begin(), watched_.end(), c) == watched_.end()) {
+            watch_->Watch(c);
+            watched_.push_back(c);
+        }
 }
 
-std::vector<AbReserved> AppBarX11Shell::OthersReserved(bool earlierOnly)
+std::vector<AbReserved> AppBarX11Shell::OthersReserved()
 {
     // Without a watch nothing says when the struts change: read them every time.
     if (!watch_ || !watch_->IsOpen())
-        return ReadOthersReserved(earlierOnly);
+        return ReadOthersReserved();
     if (!cacheValid_) {
-        cacheAll_ = ReadOthersReserved(false);
-        cacheEarlier_ = ReadOthersReserved(true);
+        cache_ = ReadOthersReserved();
         cacheValid_ = true;
     }
-    return earlierOnly ? cacheEarlier_ : cacheAll_;
+    return cache_;
 }
 
-std::vector<AbReserved> AppBarX11Shell::ReadOthersReserved(bool earlierOnly)
+std::vector<AbReserved> AppBarX11Shell::ReadOthersReserved()
 {
     std::vector<AbReserved> out;
     if (!ZtX11Available())
         return out;
     std::vector<std::uint32_t> clients;
     ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_CLIENT_LIST"), ZtX11Atom("WINDOW"), clients);
-    const std::uint32_t ours = Id(form_);
+    const auto ours = std::find(clients.begin(), clients.end(), Id(form_));
     const QSize root = ZtX11RootSize();
     const std::uint32_t partial = ZtX11Atom("_NET_WM_STRUT_PARTIAL");
     const std::uint32_t plain = ZtX11Atom("_NET_WM_STRUT");
     const std::uint32_t cardinal = ZtX11Atom("CARDINAL");
-    for (std::uint32_t c : clients) {
-        if (c == ours) {
-            if (earlierOnly)
-                break;
+    for (auto c = clients.begin(); c != clients.end(); ++c) {
+        if (c == ours)
             continue;
-        }
         // A window that vanished, or a strut of the wrong format, reserves nothing.
         std::vector<std::uint32_t> strut;
-        if (!ZtX11GetProperty32(c, partial, cardinal, strut) || strut.size() != 12)
-            if (!ZtX11GetProperty32(c, plain, cardinal, strut) || strut.size() != 4)
+        if (!ZtX11GetProperty32(*c, partial, cardinal, strut) || strut.size() != 12)
+            if (!ZtX11GetProperty32(*c, plain, cardinal, strut) || strut.size() != 4)
                 continue;
-        for (const AbReserved& r : AbStrutReserved(strut, root.width(), root.height()))
+        QRect outer;
+        const AbRect window = ZtX11OuterRect(*c, outer) ? AbRect::FromQRect(outer) : AbRect{};
+        // The list is in the order the window manager mapped the windows. Ours is missing
+        // while it is being mapped again, after which it comes last.
+        const bool earlier = ours == clients.end() || c < ours;
+        for (AbReserved r : AbStrutReserved(strut, root.width(), root.height())) {
+            r.window = window;
+            r.earlier = earlier;
             out.push_back(r);
+        }
     }
     return out;
 }
 
-AbRect AppBarX11Shell::QueryPos(int, const AbRect& proposed)
+AbRect AppBarX11Shell::QueryPos(int edge, const AbRect& proposed, int thickness)
 {
-    // Others' struts are the X server's, in physical pixels.
-    const AbScale scale = X11Scale();
-    return scale.FromPhysical(AbClipByReserved(scale.ToPhysical(proposed), OthersReserved(true)));
+    // Others' struts and windows are the X server's, in physical pixels.
+    return AbRoomBesideScaled(X11Scale(), proposed, edge, thickness, OthersReserved());
 }
 
 bool AppBarX11Shell::SetPos(int edge, const AbRect& rect)
@@ -403,7 +416,7 @@ bool AppBarX11Shell::SetAutoHideBar(int edge, bool on)
 
 std::vector<AppBarMonitor> AppBarX11Shell::Monitors()
 {
-    std::vector<AbReserved> reserved = OthersReserved(false);
+    std::vector<AbReserved> reserved = OthersReserved();
     if (ourEdge_ >= 0)
         reserved.push_back({ourEdge_, ourRect_});
     const AbScale scale = X11Scale();
@@ -456,6 +469,43 @@ std::uint64_t AppBarX11Shell::TickCount()
             .count());
 }
 
+std::uint32_t AppBarX11Shell::WindowManager()
+{
+    std::vector<std::uint32_t> check;
+    const std::uint32_t atom = ZtX11Atom("_NET_SUPPORTING_WM_CHECK");
+    return ZtX11GetProperty32(ZtX11Root(), atom, ZtX11Atom("WINDOW"), check) && check.size() == 1 ? check[0] : 0;
+}
+
+void AppBarX11Shell::OnPropertyChanged(std::uint32_t window, std::uint32_t atom)
+{
+    if (window == ZtX11Root()) {
+        if (atom == ZtX11Atom("_NET_SUPPORTING_WM_CHECK")) {
+            const std::uint32_t now = WindowManager();
+            newWindowManager_ = now != 0 && now != windowManager_;
+            windowManager_ = now;
+            if (newWindowManager_)
+                ReassertForWindowManager();
+        } else if (atom == ZtX11Atom("_NET_CLIENT_LIST") && newWindowManager_) {
+            // The new window manager manages ours once it lists it: ask once more, since
+            // what was asked before may have reached it before it knew the window.
+            std::vector<std::uint32_t> clients;
+            ZtX11GetProperty32(ZtX11Root(), atom, ZtX11Atom("WINDOW"), clients);
+            if (std::find(clients.begin(), clients.end(), Id(form_)) != clients.end()) {
+                newWindowManager_ = false;
+                ReassertForWindowManager();
+            }
+        }
+    }
+    ScheduleRecheck();
+}
+
+void AppBarX11Shell::ReassertForWindowManager()
+{
+    // The window's states, then its place and strut (a notice as another bar's move gives).
+    form_.WindowManagerChanged();
+    forceNotice_ = true;
+}
+
 void AppBarX11Shell::ScheduleRecheck()
 {
     cacheValid_ = false;
@@ -475,17 +525,11 @@ void AppBarX11Shell::Recheck()
         return;
     WatchClients();
     cacheValid_ = false;
-    std::vector<AbReserved> others = OthersReserved(false);
+    std::vector<AbReserved> others = OthersReserved();
     std::vector<AbScreenScale> screens = X11Scale().Screens();
-    const auto same = [](const std::vector<AbReserved>& a, const std::vector<AbReserved>& b) {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i].edge != b[i].edge || !(a[i].rect == b[i].rect))
-                return false;
-        return true;
-    };
-    const bool changed = !same(others, lastOthers_) || screens != lastScreens_;
+    // Another bar that appeared, went, moved, changed its strut or its place in the list.
+    const bool changed = others != lastOthers_ || screens != lastScreens_ || forceNotice_;
+    forceNotice_ = false;
     lastOthers_ = std::move(others);
     lastScreens_ = std::move(screens);
     // Full screen: the same foreground query and decision as the full-screen test.

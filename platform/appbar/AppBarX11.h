@@ -2,7 +2,8 @@
 // The docking bar on an X11 desktop with an EWMH window manager. The form is a dock window
 // without decorations while docked; space is reserved with _NET_WM_STRUT_PARTIAL (and
 // _NET_WM_STRUT) and released by deleting both; the room left by others is the monitor less
-// the struts of clients mapped before ours (never _NET_WORKAREA, which holds our own strut).
+// the struts of every other client, whenever it was mapped, but for a bar that stacked itself
+// beside ours (AbRoomBeside; never _NET_WORKAREA, which holds our own strut).
 // Every X request goes through the program's one X11 home. Struts, the work area, frame
 // extents and the pointer are the X server's physical pixels; they are converted here, and
 // only here, to and from the device-independent pixels of the bar (AppBarScale.h).
@@ -32,7 +33,9 @@ public:
     // no hide or show, and opacity and states are applied again.
     void SetDockedStyle(bool docked) override;
     void SetTaskIcon(bool shown) override;
-    // Read back from the window manager's _NET_WM_STATE.
+    void WindowManagerChanged() override;
+    // Read back from the window manager's _NET_WM_STATE; an above state it reports counts as
+    // wanted from then on, whoever asked for it.
     bool IsTopmost() override;
     // A docked window that must not be on top is kept below others (window managers stack
     // docks above normal windows).
@@ -44,12 +47,24 @@ private:
     // wears its floating decorations, whose hints the question carries.
     void AskFloatingFrame();
     void RestoreStatesWhenMapped(std::vector<std::uint32_t> states, int triesLeft);
+    // ---- AppBarX11_states.cpp: the window manager's states and workspace ----
+    std::vector<std::uint32_t> WmStates();
+    // Keeps what the floating window has of its own (it is about to dock).
+    void KeepFloatingStates(const std::vector<std::uint32_t>& states);
+    // Asks for the states the style wants, keeping those the window had (had) that are not
+    // a docked bar's (nor above, below, hidden or focused), then for the workspace and the
+    // stacking.
+    void ApplyStyleStates(const std::vector<std::uint32_t>& had);
     // The window manager drops a window's states when it is hidden: each show (before the
     // window is mapped) puts the wanted ones back.
     std::unique_ptr<QObject> showWatch_;
     // Expires with the form, so a late retry never touches a form that is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     AbFloatingFrame frame_;
+    // The floating window's own states (above and below apart) and whether it was on every
+    // workspace, taken as it docks: a docked bar's states never stay on it when it floats.
+    std::vector<std::uint32_t> floatingStates_;
+    bool floatingOnAll_ = false;
     bool styled_ = false;
     bool restorePending_ = false;
     bool topmostWanted_ = true;
@@ -64,7 +79,7 @@ public:
 
     bool Register(NoticeHandler handler) override;
     void Unregister() override;
-    AbRect QueryPos(int edge, const AbRect& proposed) override;
+    AbRect QueryPos(int edge, const AbRect& proposed, int thickness) override;
     bool SetPos(int edge, const AbRect& rect) override;
     void Release() override;
     bool IsAutoHideBar(int edge) override { return autoHideEdge_ == edge; }
@@ -78,16 +93,21 @@ public:
     bool DragFullWindows() override { return dragFullWindows_; }
     void SetDragFullWindows(bool on) { dragFullWindows_ = on; }
 
-    // The space others reserve: all clients but ours, or only those mapped before ours; in
-    // physical pixels, as their struts hold it.
-    std::vector<AbReserved> OthersReserved(bool earlierOnly);
+    // The space every other client reserves, with its window and whether the window manager
+    // mapped it before ours; in physical pixels, as their struts hold it.
+    std::vector<AbReserved> OthersReserved();
     // Checks at once whether others' space, the screens or the full-screen state changed.
     void Recheck();
 
 private:
     void ScheduleRecheck();
+    // The window manager's check window (_NET_SUPPORTING_WM_CHECK); 0 when none runs.
+    static std::uint32_t WindowManager();
+    void OnPropertyChanged(std::uint32_t window, std::uint32_t atom);
+    // Asks a new window manager again for the window's states, its place and its strut.
+    void ReassertForWindowManager();
     // In physical pixels, as the struts hold them.
-    std::vector<AbReserved> ReadOthersReserved(bool earlierOnly);
+    std::vector<AbReserved> ReadOthersReserved();
     void WatchClients();
 
     AppBarForm& form_;
@@ -103,7 +123,12 @@ private:
     std::vector<AbReserved> lastOthers_;
     // Others' space, read again only after the X server reported a change.
     bool cacheValid_ = false;
-    std::vector<AbReserved> cacheAll_;
-    std::vector<AbReserved> cacheEarlier_;
+    std::vector<AbReserved> cache_;
+    std::vector<std::uint32_t> watched_;
+    std::uint32_t windowManager_ = 0;
+    // A new window manager took over and has not listed the windows it manages yet.
+    bool newWindowManager_ = false;
+    // The next check tells the bar to take its place again even when nothing else changed.
+    bool forceNotice_ = false;
     std::vector<AbScreenScale> lastScreens_;
 };

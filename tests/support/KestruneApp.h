@@ -106,6 +106,31 @@ struct Kestrune {
     std::string NetState() { return session.Run({"xprop", "-id", WindowId(), "_NET_WM_STATE"}); }
 };
 
+// A copy of the program in `folder`, beside its samples and themes and a ConfigDir.ini of
+// `configDir`; the program's path.
+inline std::string ProgramCopyIn(const std::string& folder, const std::string& configDir)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    std::error_code linked;
+    fs::create_hard_link(kRuntime + "kestrune", folder + "kestrune", linked);
+    if (linked)
+        fs::copy_file(kRuntime + "kestrune", folder + "kestrune");
+    for (const char* shipped : {"Kestrune_sample.itemxml", "Themes"})
+        fs::copy(kRuntime + shipped, folder + shipped, fs::copy_options::recursive);
+    std::ofstream(folder + "ConfigDir.ini", std::ios::binary) << configDir;
+    return folder + "kestrune";
+}
+
+// A copy of the program whose data folder is its own program folder (a portable copy), in
+// `folder`.
+inline Kestrune PortableCopy(XSession& session, const std::string& folder)
+{
+    Kestrune copy{session, ProgramCopyIn(folder, "PORTABLE\n")};
+    copy.dataFolder = folder;
+    return copy;
+}
+
 inline std::string Read(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -182,6 +207,21 @@ inline std::string TrayIcon(XSession& session, const Kestrune& app)
         return !icon.empty();
     });
     return icon;
+}
+
+// The window's own rectangle on the screen (x, y, width, height) from xwininfo, which counts
+// from the root also for a window inside a window manager's frame.
+inline bool AbsoluteRect(XSession& session, const std::string& id, int rect[4])
+{
+    const std::string info = session.Run({"xwininfo", "-id", id});
+    int found = 0;
+    for (const char* key : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"}) {
+        const auto at = info.find(key);
+        if (at == std::string::npos)
+            return false;
+        rect[found++] = std::atoi(info.c_str() + at + std::strlen(key));
+    }
+    return true;
 }
 
 }  // namespace kestrune_test

@@ -116,41 +116,56 @@ TEST_F(AppBarTest, NonStretchedRectangles)
     }
 }
 
-TEST_F(AppBarTest, EarlierBarsPushOursInAndLaterOnesDoNot)
+TEST_F(AppBarTest, OtherBarsPushOursInWheneverTheyCameButNotOneBesideIt)
 {
-    Build();
-    // Registered after ours: it does not move our bar.
-    shell->AddBar(1, {0, 0, 1024, 25});
-    form->pump();
-    bar->SetPlacement(bpTop);
-    EXPECT_EQ(form->OuterRect(), (AbRect{0, 0, 1024, 32}));
-
-    // A bar registered before ours pushes it in; moving it moves ours.
+    // Mapped before ours: pushes it in.
     bar.reset();
     form.reset();
     shell = std::make_unique<AppBarSimShell>(std::vector<AbRect>{kScreen});
-    const int panel = shell->AddBar(1, {0, 0, 1024, 25});
+    shell->AddBar(0, {0, 0, 50, 768});
     form = std::make_unique<AppBarSimForm>(*shell, kFloat);
     bar = std::make_unique<TacAppBar>(*form, *shell);
     bar->FormIsReadyAndInitialized();
     form->pump();
     bar->Docking.Height = 32;
     bar->SetPlacement(bpTop);
-    EXPECT_EQ(form->OuterRect(), (AbRect{0, 25, 1024, 57}));
-    EXPECT_EQ(shell->WorkArea(0), (AbRect{0, 57, 1024, 768}));
+    EXPECT_EQ(form->OuterRect(), (AbRect{50, 0, 1024, 32}));
 
+    // A panel that starts after ours, at the edge, pushes it in too, as it changes and goes.
     int notices = 0;
     bar->OnOtherAppBarPosChanged = [&](TacAppBar*) { ++notices; };
-    shell->MoveBar(panel, {0, 0, 1024, 40});
-    EXPECT_EQ(form->OuterRect(), (AbRect{0, 25, 1024, 57})) << "notices wait in the queue";
+    const int panel = shell->AddBar(1, {0, 0, 1024, 25});
+    EXPECT_EQ(form->OuterRect(), (AbRect{50, 0, 1024, 32})) << "notices wait in the queue";
     form->pump();
     EXPECT_EQ(notices, 1);
-    EXPECT_EQ(form->OuterRect(), (AbRect{0, 40, 1024, 72}));
-
-    // A left panel of its own narrows a top bar from the left.
-    shell->AddBar(0, {0, 0, 50, 768});
+    EXPECT_EQ(form->OuterRect(), (AbRect{50, 25, 1024, 57}));
+    EXPECT_EQ(shell->WorkArea(0), (AbRect{50, 57, 1024, 768}));
+    shell->MoveBar(panel, {0, 0, 1024, 40});
     form->pump();
-    EXPECT_EQ(form->OuterRect(), (AbRect{0, 40, 1024, 72})) << "added after ours";
+    EXPECT_EQ(form->OuterRect(), (AbRect{50, 40, 1024, 72}));
+    shell->RemoveBar(panel);
+    form->pump();
+    EXPECT_EQ(form->OuterRect(), (AbRect{50, 0, 1024, 32}));
+    EXPECT_EQ(notices, 3);
+
+    // A bar that started later and sits beside ours, counting ours, leaves it where it is.
+    const int beside = shell->AddBar(1, {0, 0, 1024, 60}, {0, 32, 1024, 60});
+    form->pump();
+    EXPECT_EQ(form->OuterRect(), (AbRect{50, 0, 1024, 32}));
+    EXPECT_EQ(shell->WorkArea(0), (AbRect{50, 60, 1024, 768}));
+    // Moved over ours, it counts.
+    shell->MoveBar(beside, {0, 0, 1024, 28}, {0, 0, 1024, 28});
+    form->pump();
+    EXPECT_EQ(form->OuterRect(), (AbRect{50, 28, 1024, 60}));
+
+    // Beside ours again, it does not.
+    shell->MoveBar(beside, {0, 0, 1024, 92}, {0, 60, 1024, 92});
+    form->pump();
+    EXPECT_EQ(form->OuterRect(), (AbRect{50, 0, 1024, 32}));
+    // Docked anew, ours is mapped after it, and goes beside it.
+    bar->SetPlacement(bpFloat);
+    bar->SetPlacement(bpTop);
+    EXPECT_EQ(form->OuterRect(), (AbRect{50, 92, 1024, 124}));
 }
 
 TEST(AppBarRules, DragRuleWithInsetMonitorHopAndAllowedEdges)

@@ -54,22 +54,6 @@ std::pair<int, std::string> StartAgain(XSession& session, const Kestrune& app, c
     return {status, output};
 }
 
-// A copy of the program in folder, beside its sample items, its themes and a ConfigDir.ini
-// holding configDir; its executable's path.
-std::string ProgramCopyIn(const std::string& folder, const std::string& configDir)
-{
-    namespace fs = std::filesystem;
-    fs::create_directories(folder);
-    std::error_code linked;
-    fs::create_hard_link(kRuntime + "kestrune", folder + "kestrune", linked);
-    if (linked)
-        fs::copy_file(kRuntime + "kestrune", folder + "kestrune");
-    for (const char* shipped : {"Kestrune_sample.itemxml", "Themes"})
-        fs::copy(kRuntime + shipped, folder + shipped, fs::copy_options::recursive);
-    std::ofstream(folder + "ConfigDir.ini", std::ios::binary) << configDir;
-    return folder + "kestrune";
-}
-
 // A session with a notification area to hide in.
 XSession::Options WithTray()
 {
@@ -144,8 +128,7 @@ TEST(KestruneOneCopyE2E, APortableCopyRunsBesideAndEachSecondStartReachesItsOwnC
     // The portable copy: the program beside its samples and themes, and ConfigDir.ini.
     namespace fs = std::filesystem;
     const std::string folder = session.Home().Path() + "portable/";
-    Kestrune portable{session, ProgramCopyIn(folder, "PORTABLE\n")};
-    portable.dataFolder = folder;
+    Kestrune portable = PortableCopy(session, folder);
     WriteSettings(portable);
     ASSERT_TRUE(portable.Start());
 

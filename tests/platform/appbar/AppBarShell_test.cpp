@@ -2,10 +2,13 @@
 // reading others' struts whatever their shape, sides shared between monitors, and the room
 // left by others' reservations, and what is known of the floating window's frame.
 #include "AppBarShell.h"
+#include "AppBarScale.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -101,6 +104,147 @@ TEST(AppBarStrut, RoomLeftByOthers)
     const AbRect squeezed = AbClipByReserved(monitor, {{0, {0, 0, 2000, 768}}});
     EXPECT_TRUE(squeezed.IsEmpty());
     EXPECT_GE(squeezed.right, squeezed.left);
+}
+
+TEST(AppBarStrut, RoomBesideOthersWheneverTheyWereMapped)
+{
+    const AbRect monitor{0, 0, 1024, 768};
+    constexpr bool kEarlier = true;
+    constexpr bool kLater = false;
+    struct Row {
+        const char* name;
+        int edge;
+        std::vector<AbReserved> others;
+        AbRect room;
+    } rows[] = {
+        {"an earlier panel at the edge", 1, {{1, {0, 0, 1024, 27}, {0, 0, 1024, 27}, kEarlier}}, {0, 27, 1024, 768}},
+        {"a later panel at the edge", 1, {{1, {0, 0, 1024, 27}, {0, 0, 1024, 27}, kLater}}, {0, 27, 1024, 768}},
+        {"a later bar beside ours", 1, {{1, {0, 0, 1024, 80}, {0, 40, 1024, 80}, kLater}}, monitor},
+        {"an earlier bar beside ours", 1, {{1, {0, 0, 1024, 80}, {0, 40, 1024, 80}, kEarlier}}, {0, 80, 1024, 768}},
+        {"a later bar over our place", 1, {{1, {0, 0, 1024, 60}, {0, 20, 1024, 60}, kLater}}, {0, 60, 1024, 768}},
+        {"a later window away from its strut",
+         1,
+         {{1, {0, 0, 1024, 30}, {300, 300, 500, 400}, kLater}},
+         {0, 30, 1024, 768}},
+        {"a later window not known", 1, {{1, {0, 0, 1024, 30}, {}, kLater}}, {0, 30, 1024, 768}},
+        {"a later bar beside ours, a pixel past the screen",
+         1,
+         {{1, {0, 0, 1024, 80}, {0, 40, 1025, 80}, kLater}},
+         monitor},
+        {"a later window below its strut", 1, {{1, {0, 0, 1024, 30}, {0, 40, 1024, 80}, kLater}}, {0, 30, 1024, 768}},
+        {"a later bar beside ours behind a later panel",
+         1,
+         {{1, {0, 0, 1024, 107}, {0, 67, 1024, 107}, kLater}, {1, {0, 0, 1024, 27}, {0, 0, 1024, 27}, kLater}},
+         {0, 27, 1024, 768}},
+        {"a later panel moves our place onto a later bar",
+         1,
+         {{1, {0, 0, 1024, 80}, {0, 40, 1024, 80}, kLater}, {1, {0, 0, 1024, 27}, {0, 0, 1024, 27}, kLater}},
+         {0, 80, 1024, 768}},
+        {"a later left bar below ours leaves the corner",
+         1,
+         {{0, {0, 40, 50, 768}, {0, 40, 50, 768}, kLater}},
+         monitor},
+        {"a later left bar of full height", 1, {{0, {0, 0, 50, 768}, {0, 0, 50, 768}, kLater}}, {50, 0, 1024, 768}},
+        {"bottom: a later bar beside ours", 3, {{3, {0, 688, 1024, 768}, {0, 688, 1024, 728}, kLater}}, monitor},
+        {"bottom: a later bar over it", 3, {{3, {0, 700, 1024, 768}, {0, 700, 1024, 740}, kLater}}, {0, 0, 1024, 700}},
+        {"left: a later bar beside ours", 0, {{0, {0, 0, 80, 768}, {40, 0, 80, 768}, kLater}}, monitor},
+        {"right: a later bar beside ours", 2, {{2, {944, 0, 1024, 768}, {944, 0, 984, 768}, kLater}}, monitor},
+        {"right: an earlier bar beside ours",
+         2,
+         {{2, {944, 0, 1024, 768}, {944, 0, 984, 768}, kEarlier}},
+         {0, 0, 944, 768}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(AbRoomBeside(monitor, row.edge, 40, row.others), row.room);
+    }
+}
+
+// Bars on one top edge that each sit where the rule puts them, as often as others move: the
+// one mapped first ends at the edge (or beside a panel), the next beside it, and then nothing
+// moves any more, whichever order they move in, wherever they started, and at ratios where a
+// place rounds on its way to the window and back.
+TEST(AppBarStrut, BarsOnOneEdgeSettleAndStayPut)
+{
+    const AbRect monitor{0, 0, 1000, 750};  // physical
+    struct Bar {
+        int thickness;  // device-independent
+        AbRect window;  // physical; at first only its top counts
+    };
+    enum Schedule { FirstMappedFirst, LastMappedFirst, AllAtOnce };
+    struct Row {
+        const char* name;
+        double ratio;
+        int panel;  // physical thickness of a panel at the edge, mapped after the bars; 0: none
+        std::vector<int> thickness;
+        std::vector<int> starts;  // physical tops
+        Schedule schedule;
+        std::vector<int> settled;  // physical tops, where the ratio rounds nothing
+    } rows[] = {
+        {"both at the edge, in turn", 1, 0, {40, 30}, {0, 0}, FirstMappedFirst, {0, 40}},
+        {"both at the edge, the later first", 1, 0, {40, 30}, {0, 0}, LastMappedFirst, {0, 40}},
+        {"both at the edge, at once", 1, 0, {40, 30}, {0, 0}, AllAtOnce, {0, 40}},
+        {"swapped, at once", 1, 0, {40, 30}, {30, 0}, AllAtOnce, {0, 40}},
+        {"swapped, the later first", 1, 0, {40, 30}, {30, 0}, LastMappedFirst, {0, 40}},
+        {"a panel came later, at once", 1, 27, {40, 30}, {0, 40}, AllAtOnce, {27, 67}},
+        {"a panel came later, in turn", 1, 27, {40, 30}, {0, 40}, FirstMappedFirst, {27, 67}},
+        {"three bars, at once", 1, 0, {40, 30, 20}, {0, 0, 0}, AllAtOnce, {0, 40, 70}},
+        {"three bars reversed, the later first", 1, 27, {40, 30, 20}, {50, 27, 0}, LastMappedFirst, {27, 67, 97}},
+        {"ratio 2.5 beside a panel, at once", 2.5, 31, {23, 17}, {0, 0}, AllAtOnce, {}},
+        {"ratio 2.5 swapped, the later first", 2.5, 31, {23, 17}, {60, 0}, LastMappedFirst, {}},
+        {"ratio 1.5 beside a panel, in turn", 1.5, 29, {21, 13, 9}, {0, 0, 0}, FirstMappedFirst, {}},
+        {"ratio 1.25, three at once", 1.25, 27, {23, 17, 11}, {0, 0, 0}, AllAtOnce, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AbScale scale = AbScale::Uniform({monitor}, row.ratio);
+        const AbRect bounds = scale.Screens()[0].dip;
+        std::vector<Bar> bars;
+        for (size_t i = 0; i < row.thickness.size(); ++i)
+            bars.push_back({row.thickness[i], {0, row.starts[i], monitor.right, row.starts[i] + row.thickness[i]}});
+        // What bar i sees: the panel, and the others' struts and windows, mapped before it or
+        // not; where it then takes its window, as Qt converts it.
+        const auto windowOf = [&](size_t i, const std::vector<Bar>& seen) {
+            std::vector<AbReserved> others;
+            if (row.panel > 0)
+                others.push_back({1, {0, 0, monitor.right, row.panel}, {0, 0, monitor.right, row.panel}, false});
+            for (size_t j = 0; j < seen.size(); ++j)
+                if (j != i) {
+                    // The strut its window gives, cut to the screen as the X server keeps it.
+                    const auto strut = AbStrutPartial(1, seen[j].window, monitor.right, monitor.bottom);
+                    const AbReserved reserved = AbStrutReserved(strut, monitor.right, monitor.bottom).at(0);
+                    others.push_back({1, reserved.rect, seen[j].window, j < i});
+                }
+            const AbRect room = AbRoomBesideScaled(scale, bounds, 1, seen[i].thickness, others);
+            return scale.ToPhysical(AbWithThickness(room, 1, seen[i].thickness));
+        };
+        const auto round = [&] {
+            const std::vector<Bar> before = bars;
+            for (size_t k = 0; k < bars.size(); ++k) {
+                const size_t i = row.schedule == LastMappedFirst ? bars.size() - 1 - k : k;
+                bars[i].window = windowOf(i, row.schedule == AllAtOnce ? before : bars);
+            }
+            return std::equal(bars.begin(), bars.end(), before.begin(),
+                              [](const Bar& a, const Bar& b) { return a.window == b.window; });
+        };
+        int rounds = 0;
+        while (!round() && rounds < 20)
+            ++rounds;
+        EXPECT_LE(rounds, 2 * int(bars.size()) + 1);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(round()) << "moved again after settling";
+        // In the order they were mapped, each beside the one before: the first at the panel,
+        // within the pixel that rounding a device-independent position may cost.
+        std::vector<int> tops;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            tops.push_back(bars[i].window.top);
+            const int expected = i == 0 ? row.panel : bars[i - 1].window.bottom;
+            EXPECT_LE(std::abs(bars[i].window.top - expected), 1) << i;
+        }
+        if (!row.settled.empty()) {
+            EXPECT_EQ(tops, row.settled);
+        }
+    }
 }
 
 TEST(AppBarFloatingFrame, SeenFrameWinsAndTheWindowManagerIsAskedOnceBeforeAny)
