@@ -143,7 +143,7 @@ XSession::XSession(const Options& options)
     SetEnv("XDG_CACHE_HOME", home_.Path() + ".cache");
     SetEnv("XDG_RUNTIME_DIR", home_.Path() + "runtime");
     SetEnv("QT_QPA_PLATFORM", "xcb");
-    if (!StartServer(options))
+    if (!StartServer(options) || !MakeMonitors(options.monitors))
         return;
     if (options.windowManager) {
         Start({"openbox", "--sm-disable"});
@@ -208,6 +208,32 @@ bool XSession::StartServer(const Options& options)
     }
     display_ = ":" + number;
     SetEnv("DISPLAY", display_);
+    return true;
+}
+
+bool XSession::MakeMonitors(const std::vector<Monitor>& monitors)
+{
+    if (monitors.empty())
+        return true;
+    // The server's own monitor for its only output would stay listed beside the new ones,
+    // so the first monitor takes that output and the rest have none.
+    const std::string output = Run({"sh", "-c", "xrandr --listmonitors | sed -n 's/.* //p' | tail -n 1"});
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const Monitor& m = monitors[i];
+        // Millimetres at 96 dpi, so Qt sees the same logical DPI on every monitor.
+        const std::string geometry = std::to_string(m.width) + "/" + std::to_string(m.width * 254 / 960) + "x" +
+                                     std::to_string(m.height) + "/" + std::to_string(m.height * 254 / 960) + "+" +
+                                     std::to_string(m.x) + "+" + std::to_string(m.y);
+        std::string target = "none";
+        if (i == 0 && !output.empty())
+            target = output.substr(0, output.find('\n'));
+        int status = -1;
+        Run({"xrandr", "--setmonitor", (i == 0 ? "*" : "") + m.name, geometry, target}, &status);
+        if (status != 0) {
+            error_ = "xrandr --setmonitor " + m.name + " failed";
+            return false;
+        }
+    }
     return true;
 }
 

@@ -16,11 +16,21 @@ namespace kestrune_test {
 
 class XSession {
 public:
+    // A monitor of the X screen as `xrandr --setmonitor` makes it: `name` is what Qt calls
+    // the screen (QT_SCREEN_SCALE_FACTORS="L=2;R=1"); the first one listed is the primary.
+    struct Monitor {
+        std::string name;
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
     struct Options {
         int width = 1920;
         int height = 1080;
         bool windowManager = true;  // openbox --sm-disable
         bool tray = false;          // trayer, an XEmbed notification area
+        // Empty: the whole screen is one monitor. Otherwise these, made before the window
+        // manager starts (the server runs with -noreset, so they outlive every client).
+        std::vector<Monitor> monitors;
     };
 
     // True when Xvfb and openbox are installed; tests skip themselves otherwise.
@@ -73,6 +83,7 @@ public:
 
 private:
     bool StartServer(const Options& options);
+    bool MakeMonitors(const std::vector<Monitor>& monitors);
     void EndAll();
 
     TempDir home_;
