@@ -11,7 +11,7 @@
 #include <QEvent>
 #include <QWidget>
 
-TMainFormAppBarDock::TMainFormAppBarDock(QWidget* widget) : widget_(widget)
+TMainFormAppBarDock::TMainFormAppBarDock(QWidget* widget)
 {
     if (ZtX11Available()) {
         form_ = std::make_unique<AppBarX11Form>(widget);
@@ -74,35 +74,17 @@ void TMainFormAppBarDock::FormIsReadyAndInitialized(const QRect&)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
-QMargins TMainFormAppBarDock::FloatingFrame() const
-{
-    if (widget_ && widget_->isVisible() && bar_->GetPlacement() == bpFloat) {
-        const QRect outer = form_->OuterRect().ToQRect();
-        const QRect client = widget_->geometry();
-        const QMargins m(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-                         outer.bottom() - client.bottom());
-        if (!m.isNull() && m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0)
-            frame_ = m;
-    }
-    // Never seen floating (started docked, or not shown yet): the frame the form knows ahead.
-    if (frame_.isNull()) {
-        const AbFrame f = form_->FloatingFrame();
-        if (f.left >= 0 && f.top >= 0 && f.right >= 0 && f.bottom >= 0)
-            frame_ = QMargins(f.left, f.top, f.right, f.bottom);
-    }
-    return frame_;
-}
-
 QRect TMainFormAppBarDock::GetFloatRect() const
 {
-    const QRect outer = bar_->GetFloatRect().ToQRect();
-    const QRect client = outer.marginsRemoved(FloatingFrame());
-    return client.isValid() ? client : outer;
+    const AbRect outer = bar_->GetFloatRect();
+    const QRect client = form_->FloatingClient(outer).ToQRect();
+    return client.isValid() ? client : outer.ToQRect();
 }
 
 void TMainFormAppBarDock::SetFloatRect(const QRect& rect)
 {
-    bar_->SetFloatRect(AbRect::FromQRect(rect.isValid() ? rect.marginsAdded(FloatingFrame()) : rect));
+    const AbRect r = AbRect::FromQRect(rect);
+    bar_->SetFloatRect(rect.isValid() ? form_->FloatingOuter(r) : r);
 }
 
 bool TMainFormAppBarDock::BeginMove(QPoint global)

@@ -7,8 +7,6 @@
 #include "MainFormDocking.h"
 #include "acAppBar.h"
 
-#include <QMargins>
-
 #include <memory>
 
 class QWidget;
@@ -33,7 +31,8 @@ public:
     void FormIsReadyAndInitialized(const QRect& formRect) override;
     int GetPlacement() const override { return int(bar_->GetPlacement()); }
     void SetPlacement(int placement) override { bar_->SetPlacement(placement); }
-    // The main window speaks of its client rectangle; the bar keeps the outer frame.
+    // The main window speaks of its client rectangle; the bar keeps the outer frame. The
+    // form converts between them with the frame of the screen the rectangle lies on.
     QRect GetFloatRect() const override;
     void SetFloatRect(const QRect& rect) override;
     int GetCurrentMonitorId() const override { return bar_->GetCurrentMonitorId(); }
@@ -74,13 +73,6 @@ public:
     static void ApplyProgramValues(TacAppBar& bar);
 
 private:
-    // The window manager's frame of the floating window, as last seen; before it was seen,
-    // as the form knows it ahead (none when unknown).
-    QMargins FloatingFrame() const;
-
-    QWidget* widget_ = nullptr;
-    mutable QMargins frame_;
-
     // Destroyed in reverse: the hook before the bar, the bar before its form and desktop.
     std::unique_ptr<AppBarForm> form_;
     std::unique_ptr<AppBarShell> shell_;

@@ -63,7 +63,7 @@ void AppBarMoveSizeLoop::Motion(QPoint pointer)
     m.Rect = rect_;
     if (sizeSide_ == 0) {
         m.Msg = acmsg::MOVING;
-        m.Rect = rect_.MovedTo(rect_.left + dx, rect_.top + dy);
+        m.Rect = hook_.Form().Moved(rect_, dx, dy);
     } else {
         m.Msg = acmsg::SIZING;
         m.WParam = sizeSide_;

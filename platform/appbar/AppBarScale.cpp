@@ -106,11 +106,53 @@ QPoint AbScale::FromPhysical(QPoint physical) const
                   Held(s.dip.top + std::floor((double(physical.y()) - s.physical.top) / s.ratio)));
 }
 
+namespace {
+
+AbFrame FrameAt(const AbFrame& physical, double ratio)
+{
+    const auto w = [ratio](int v) { return Rounded(v / ratio); };
+    return {w(physical.left), w(physical.top), w(physical.right), w(physical.bottom)};
+}
+
+AbRect Grown(const AbRect& r, const AbFrame& f, int sign)
+{
+    const auto add = [sign](int v, int by) { return Held(double(v) + double(sign) * by); };
+    return {add(r.left, -f.left), add(r.top, -f.top), add(r.right, f.right), add(r.bottom, f.bottom)};
+}
+
+}  // namespace
+
 AbFrame AbScale::FromPhysical(const AbFrame& physical, const AbRect& dipWindow) const
 {
-    const double k = RatioAt(dipWindow);
-    const auto w = [k](int v) { return Rounded(v / k); };
-    return {w(physical.left), w(physical.top), w(physical.right), w(physical.bottom)};
+    return FrameAt(physical, RatioAt(dipWindow));
+}
+
+AbRect AbScale::OuterAround(const AbRect& dipClient, const AbFrame& physicalFrame) const
+{
+    return Grown(dipClient, FromPhysical(physicalFrame, dipClient), 1);
+}
+
+AbRect AbScale::ClientWithin(const AbRect& dipOuter, const AbFrame& physicalFrame) const
+{
+    const int home = ScreenOf(dipOuter, false);
+    const auto within = [&](int screen) { return Grown(dipOuter, FrameAt(physicalFrame, RatioOf(screen)), -1); };
+    if (home < 0 || physicalFrame.IsNull())
+        return within(home);
+    // The client lies on the screen whose frame it was taken with.
+    if (const AbRect client = within(home); ScreenOf(client, false) == home)
+        return client;
+    for (int i = 0; i < int(screens_.size()); ++i)
+        if (const AbRect client = within(i); i != home && ScreenOf(client, false) == i)
+            return client;
+    return within(home);
+}
+
+AbRect AbScale::MovedWindow(const AbRect& dipOuter, const AbFrame& physicalFrame, int dx, int dy) const
+{
+    const AbRect client = ClientWithin(dipOuter, physicalFrame);
+    const auto by = [](int v, int d) { return Held(double(v) + d); };
+    return OuterAround({by(client.left, dx), by(client.top, dy), by(client.right, dx), by(client.bottom, dy)},
+                       physicalFrame);
 }
 
 AbRect AbRoomBesideScaled(const AbScale& scale, const AbRect& bounds, int edge, int thickness,

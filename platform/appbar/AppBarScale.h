@@ -48,9 +48,24 @@ public:
     // A frame's widths for a window on the screen of the rectangle.
     AbFrame FromPhysical(const AbFrame& physical, const AbRect& dipWindow) const;
 
+    // A window manager frames a window in physical pixels, so in device-independent ones the
+    // frame is narrower on a screen of a larger ratio: a window's outer rectangle and its client
+    // rectangle are converted with the frame of the screen the client lies on (as Qt counts a
+    // window's frame margins), never with one taken on another screen.
+    // The outer rectangle around a client rectangle.
+    AbRect OuterAround(const AbRect& dipClient, const AbFrame& physicalFrame) const;
+    // The client rectangle inside an outer one: the one whose outer rectangle it is (the screen
+    // of the outer rectangle first where a client on each of two screens would be).
+    AbRect ClientWithin(const AbRect& dipOuter, const AbFrame& physicalFrame) const;
+    // The outer rectangle of a window moved by (dx, dy): its client keeps its size and moves by
+    // as much, so that a window dragged onto a screen of another ratio keeps its size and the
+    // point held under the pointer.
+    AbRect MovedWindow(const AbRect& dipOuter, const AbFrame& physicalFrame, int dx, int dy) const;
+
 private:
     // The screen a rectangle belongs to, in either unit; -1 without screens.
     int ScreenOf(const AbRect& r, bool physical) const;
+    double RatioOf(int screen) const { return screen < 0 ? 1.0 : screens_[size_t(screen)].ratio; }
 
     std::vector<AbScreenScale> screens_;
 };

@@ -155,9 +155,16 @@ public:
     virtual AbRect OuterRect() = 0;
     // Moves and sizes the outer rectangle without restacking or activating the window.
     virtual void MoveTo(const AbRect& rect) = 0;
-    // The frame the window has while it floats, as far as known (also while it is docked or
-    // before it was first shown); none when unknown or without a window manager's frame.
-    virtual AbFrame FloatingFrame() { return {}; }
+    // The floating window's outer rectangle around a client rectangle, and the client
+    // rectangle inside an outer one, with the frame the window has while it floats as far as
+    // known (also while it is docked or before it was first shown; none when unknown or
+    // without a window manager's frame). The frame is the one on the screen where the
+    // rectangle lies: screens of different scale factors frame a window differently wide.
+    virtual AbRect FloatingOuter(const AbRect& client) { return client; }
+    virtual AbRect FloatingClient(const AbRect& outer) { return outer; }
+    // The outer rectangle after a move by (dx, dy): the client keeps its size and moves by as
+    // much, in the frame of the screen it comes to.
+    virtual AbRect Moved(const AbRect& outer, int dx, int dy) { return outer.MovedTo(outer.left + dx, outer.top + dy); }
     virtual void Repaint() {}
     virtual bool IsVisible() = 0;
     // The window has the input focus.

@@ -177,6 +177,12 @@ void AppBarSimForm::MoveTo(const AbRect& rect)
     moves_.push_back(rect);
 }
 
+AbRect AppBarSimForm::Moved(const AbRect& outer, int dx, int dy)
+{
+    // A docked window has no frame.
+    return docked_ ? AppBarForm::Moved(outer, dx, dy) : shell_.Scale().MovedWindow(outer, floatingFrame_, dx, dy);
+}
+
 bool AppBarSimForm::CursorOverForm()
 {
     if (cursorOver_ >= 0)

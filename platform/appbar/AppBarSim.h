@@ -107,7 +107,9 @@ public:
     std::uint64_t WindowId() override { return id_; }
     AbRect OuterRect() override { return rect_; }
     void MoveTo(const AbRect& rect) override;
-    AbFrame FloatingFrame() override { return shell_.Scale().FromPhysical(floatingFrame_, rect_); }
+    AbRect FloatingOuter(const AbRect& client) override { return shell_.Scale().OuterAround(client, floatingFrame_); }
+    AbRect FloatingClient(const AbRect& outer) override { return shell_.Scale().ClientWithin(outer, floatingFrame_); }
+    AbRect Moved(const AbRect& outer, int dx, int dy) override;
     void Repaint() override { ++repaints_; }
     bool IsVisible() override { return visible_; }
     bool IsActive() override { return active_; }

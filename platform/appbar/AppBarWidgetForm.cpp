@@ -42,6 +42,31 @@ void AppBarWidgetForm::MoveTo(const AbRect& rect)
     Ztb_SetFormGeometry(widget_, rect.ToQRect().marginsRemoved(margins));
 }
 
+AbFrame AppBarWidgetForm::SeenFrame()
+{
+    if (widget_ && widget_->isVisible() && !docked_) {
+        const QRect outer = widget_->frameGeometry();
+        const QRect client = widget_->geometry();
+        const AbFrame f{client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                        outer.bottom() - client.bottom()};
+        if (!f.IsNull() && f.left >= 0 && f.top >= 0 && f.right >= 0 && f.bottom >= 0)
+            seenFrame_ = f;
+    }
+    return seenFrame_;
+}
+
+AbRect AppBarWidgetForm::FloatingOuter(const AbRect& client)
+{
+    const AbFrame f = SeenFrame();
+    return {client.left - f.left, client.top - f.top, client.right + f.right, client.bottom + f.bottom};
+}
+
+AbRect AppBarWidgetForm::FloatingClient(const AbRect& outer)
+{
+    const AbFrame f = SeenFrame();
+    return {outer.left + f.left, outer.top + f.top, outer.right - f.right, outer.bottom - f.bottom};
+}
+
 void AppBarWidgetForm::Repaint()
 {
     if (widget_ && widget_->isVisible())

@@ -19,6 +19,9 @@ public:
     std::uint64_t WindowId() override;
     AbRect OuterRect() override;
     void MoveTo(const AbRect& rect) override;
+    // With the frame Qt last reported around the floating window.
+    AbRect FloatingOuter(const AbRect& client) override;
+    AbRect FloatingClient(const AbRect& outer) override;
     void Repaint() override;
     bool IsVisible() override;
     bool IsActive() override;
@@ -47,6 +50,9 @@ protected:
     int alpha_ = 255;
 
 private:
+    AbFrame SeenFrame();
+
+    AbFrame seenFrame_;
     QObject context_;
     QTimer timer_;
 };

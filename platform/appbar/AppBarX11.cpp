@@ -93,8 +93,6 @@ AppBarX11Form::~AppBarX11Form() = default;
 
 AbFrame AppBarX11Form::FloatingFrame()
 {
-    if (!widget_ || !ZtX11Available())
-        return {};
     // The frame of the floating window, from the window manager when it has told us; kept,
     // so that a window just undocked (whose frame is not reported yet) lands where it should.
     if (!docked_ && widget_->isVisible()) {
@@ -103,8 +101,7 @@ AbFrame AppBarX11Form::FloatingFrame()
     }
     if (frame_.ShouldAsk() && !docked_)
         AskFloatingFrame();
-    // The window manager frames in physical pixels.
-    return X11Scale().FromPhysical(frame_.Frame(), AbRect::FromQRect(widget_->geometry()));
+    return frame_.Frame();
 }
 
 void AppBarX11Form::AskFloatingFrame()
@@ -112,6 +109,27 @@ void AppBarX11Form::AskFloatingFrame()
     std::array<int, 4> e{0, 0, 0, 0};
     const bool answered = ZtX11RequestFrameExtents(Id(*this), ZtX11Atom("_NET_WM_WINDOW_TYPE_NORMAL"), e);
     frame_.Answered(answered, {e[0], e[2], e[1], e[3]});
+}
+
+AbRect AppBarX11Form::FloatingOuter(const AbRect& client)
+{
+    if (!widget_ || !ZtX11Available())
+        return AppBarWidgetForm::FloatingOuter(client);
+    return X11Scale().OuterAround(client, FloatingFrame());
+}
+
+AbRect AppBarX11Form::FloatingClient(const AbRect& outer)
+{
+    if (!widget_ || !ZtX11Available())
+        return AppBarWidgetForm::FloatingClient(outer);
+    return X11Scale().ClientWithin(outer, FloatingFrame());
+}
+
+AbRect AppBarX11Form::Moved(const AbRect& outer, int dx, int dy)
+{
+    if (!widget_ || !ZtX11Available() || docked_)
+        return AppBarWidgetForm::Moved(outer, dx, dy);
+    return X11Scale().MovedWindow(outer, FloatingFrame(), dx, dy);
 }
 
 AbRect AppBarX11Form::OuterRect()
@@ -122,12 +140,8 @@ AbRect AppBarX11Form::OuterRect()
         return AppBarWidgetForm::OuterRect();
     // Qt's own record of the client rectangle follows our requests at once (the server's may
     // lag behind while the window manager re-maps the window); a docked window has no frame.
-    AbRect r = AbRect::FromQRect(widget_->geometry());
-    if (!docked_) {
-        const AbFrame f = FloatingFrame();
-        r = {r.left - f.left, r.top - f.top, r.right + f.right, r.bottom + f.bottom};
-    }
-    return r;
+    const AbRect client = AbRect::FromQRect(widget_->geometry());
+    return docked_ ? client : FloatingOuter(client);
 }
 
 void AppBarX11Form::MoveTo(const AbRect& rect)
@@ -138,10 +152,9 @@ void AppBarX11Form::MoveTo(const AbRect& rect)
         AppBarWidgetForm::MoveTo(rect);
         return;
     }
-    const AbFrame f = docked_ ? AbFrame{} : FloatingFrame();
+    const AbRect client = docked_ ? rect : FloatingClient(rect);
     Ztb_SetFormGeometry(widget_,
-                        QRect(rect.left + f.left, rect.top + f.top, std::max(rect.Width() - f.left - f.right, 1),
-                              std::max(rect.Height() - f.top - f.bottom, 1)));
+                        QRect(client.left, client.top, std::max(client.Width(), 1), std::max(client.Height(), 1)));
     ZtX11Flush();
 }
 

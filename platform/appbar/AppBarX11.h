@@ -25,9 +25,11 @@ public:
 
     AbRect OuterRect() override;
     void MoveTo(const AbRect& rect) override;
-    // Seen on the floating window; before that, asked of the window manager for a stand-in
-    // of the floating window (once, waiting at most half a second for the answer).
-    AbFrame FloatingFrame() override;
+    // The frame as seen on the floating window; before that, asked of the window manager for
+    // a stand-in of the floating window (once, waiting at most half a second for the answer).
+    AbRect FloatingOuter(const AbRect& client) override;
+    AbRect FloatingClient(const AbRect& outer) override;
+    AbRect Moved(const AbRect& outer, int dx, int dy) override;
     void Repaint() override;
     // Changing the window type needs the window withdrawn and mapped again; the widget sees
     // no hide or show, and opacity and states are applied again.
@@ -43,6 +45,8 @@ public:
     void SetBelow(bool below) override;
 
 private:
+    // The floating window's frame in physical pixels, as the window manager gives it.
+    AbFrame FloatingFrame();
     // Asks the window manager ahead for the floating frame; only while the window still
     // wears its floating decorations, whose hints the question carries.
     void AskFloatingFrame();

@@ -90,6 +90,12 @@ struct Kestrune {
             },
             20s);
     }
+    // Started, shown and settled (the height fitted to the bars); false when one of them did
+    // not happen in time.
+    bool StartSettled()
+    {
+        return Start() && XSession::WaitUntil([&] { return Mapped(); }, 10s) && Settled();
+    }
     int Send(const std::vector<std::string>& values)
     {
         std::vector<std::string> argv = {kRuntime + "kestrune-send"};
@@ -102,6 +108,15 @@ struct Kestrune {
     {
         Send({"1024", "98", "99"});
         return session.Wait(pid, 30s);
+    }
+    // Ended (with exit status 0), and the main window's section of the settings file it saved.
+    std::string ExitAndMainSection()
+    {
+        EXPECT_EQ(Exit(), 0);
+        std::ifstream in(DataFolder() + "Kestrune.ini", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str().substr(0, text.str().find("[OptionsForm"));
     }
     std::string NetState() { return session.Run({"xprop", "-id", WindowId(), "_NET_WM_STATE"}); }
 };

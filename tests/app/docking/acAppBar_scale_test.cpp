@@ -257,7 +257,7 @@ TEST(AppBarScaled, TheSavedClientRectFloatsInsideTheWindowManagersPhysicalFrame)
         EXPECT_EQ(dock.GetFloatRect(), saved) << "what is saved again is what was loaded";
         dock.SetPlacement(bpFloat);
         f->pump();
-        const AbFrame frame = f->FloatingFrame();
+        const AbFrame frame = AbScale::Uniform({kPhysicalScreen}, k).FromPhysical(physicalFrame, kFloat);
         EXPECT_EQ(frame.top, qRound(21 / k));
         EXPECT_EQ(f->OuterRect(), (AbRect{100 - frame.left, 100 - frame.top, 460 + frame.right, 240 + frame.bottom}));
         EXPECT_EQ(dock.GetFloatRect(), saved);

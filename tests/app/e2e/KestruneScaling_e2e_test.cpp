@@ -62,19 +62,8 @@ protected:
         text.replace(text.find(floating), floating.size(), "\r\nPlace=" + std::to_string(edge) + "\r\n");
         return text;
     }
-    // Started, shown and settled (the height fitted to the bars).
-    void StartSettled()
-    {
-        ASSERT_TRUE(app.Start());
-        ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
-        ASSERT_TRUE(app.Settled());
-    }
-    std::string ExitAndMainSection()
-    {
-        EXPECT_EQ(app.Exit(), 0);
-        const std::string text = Read(app.DataFolder() + "Kestrune.ini");
-        return text.substr(0, text.find("[OptionsForm"));
-    }
+    void StartSettled() { ASSERT_TRUE(app.StartSettled()); }
+    std::string ExitAndMainSection() { return app.ExitAndMainSection(); }
     // The window's own rectangle (without the frame) in physical pixels.
     Rect Physical()
     {

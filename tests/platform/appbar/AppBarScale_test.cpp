@@ -94,6 +94,70 @@ TEST(AppBarScale, FramesAreDividedByTheRatioOfTheWindowsScreen)
     }
 }
 
+// A 4K screen at 2 beside a 1080p one at 1, either way round; each keeps its physical corner.
+AbScale Mixed(bool largeFirst)
+{
+    if (largeFirst)
+        return AbScale(
+            {{{0, 0, 3840, 2160}, {0, 0, 1920, 1080}, 2.0}, {{3840, 0, 5760, 1080}, {3840, 0, 5760, 1080}, 1.0}});
+    return AbScale(
+        {{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1.0}, {{1920, 0, 5760, 2160}, {1920, 0, 3840, 1080}, 2.0}});
+}
+
+TEST(AppBarScale, AWindowIsFramedAsTheScreenItsClientLiesOnFramesIt)
+{
+    const AbFrame openbox{1, 20, 1, 5};  // physical, as the window manager reports it
+    struct Row {
+        const char* name;
+        bool largeFirst;
+        AbRect client, outer;
+    } rows[] = {
+        {"on the screen at 2, left", true, {800, 450, 1160, 682}, {799, 440, 1161, 685}},
+        {"on the screen at 1, right", true, {4400, 310, 4760, 542}, {4399, 290, 4761, 547}},
+        {"on the screen at 1, left", false, {400, 310, 760, 542}, {399, 290, 761, 547}},
+        {"on the screen at 2, right", false, {2400, 310, 2760, 542}, {2399, 300, 2761, 545}},
+        {"mostly on the left screen at 1", false, {1700, 300, 2060, 532}, {1699, 280, 2061, 537}},
+        {"mostly on the right screen at 2", false, {1800, 300, 2160, 532}, {1799, 290, 2161, 535}},
+        {"no frame", true, {4400, 310, 4760, 542}, {4400, 310, 4760, 542}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AbScale scale = Mixed(row.largeFirst);
+        const AbFrame frame = row.client == row.outer ? AbFrame{} : openbox;
+        EXPECT_EQ(scale.OuterAround(row.client, frame), row.outer);
+        EXPECT_EQ(scale.ClientWithin(row.outer, frame), row.client);
+    }
+    // Saved as the client and placed as the outer rectangle, a window never drifts, also
+    // where it lies across the edge between the screens.
+    for (bool largeFirst : {true, false}) {
+        const AbScale scale = Mixed(largeFirst);
+        for (int x = 1500; x <= 2000; ++x) {
+            const AbRect client = AbRect::FromSize(x, 300, 360, 232);
+            ASSERT_EQ(scale.ClientWithin(scale.OuterAround(client, openbox), openbox), client) << x;
+        }
+    }
+}
+
+TEST(AppBarScale, AWindowMovedOntoAScreenOfAnotherRatioKeepsItsClientSize)
+{
+    const AbFrame openbox{1, 20, 1, 5};
+    const AbScale scale = Mixed(true);
+    struct Row {
+        const char* name;
+        AbRect outer;
+        int dx, dy;
+        AbRect moved;
+    } rows[] = {
+        {"from 2 onto 1", {799, 440, 1161, 685}, 3600, -140, {4399, 290, 4761, 547}},
+        {"from 1 onto 2", {4399, 290, 4761, 547}, -3600, 140, {799, 440, 1161, 685}},
+        {"within one screen", {799, 440, 1161, 685}, 50, -30, {849, 410, 1211, 655}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(scale.MovedWindow(row.outer, openbox, row.dx, row.dy), row.moved);
+    }
+}
+
 TEST(AppBarScale, WithoutScreensOrWithAnUnusableRatioNothingChanges)
 {
     const AbRect r{10, 20, 30, 40};

@@ -1,0 +1,196 @@
+// The real floating window on two monitors of different scale factors (a 4K one at 2 beside a
+// 1080p one at 1, each way round, the primary on either side; one X session per layout, the
+// factors given by QT_SCREEN_SCALE_FACTORS): started and ended three times on each monitor it
+// stays where and as large as it was saved, and dragged with real pointer input from the
+// monitor at 2 onto the one at 1 and back it keeps its size on the screen and in the file.
+
+#include "KestruneApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace kestrune_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Layout {
+    const char* name;
+    const char* factors;                     // QT_SCREEN_SCALE_FACTORS
+    std::vector<XSession::Monitor> screens;  // the first one listed is the primary
+};
+
+// Qt keeps each monitor's physical corner, so a device-independent point on a monitor is its
+// corner plus the offset divided by the factor.
+struct Monitor {
+    XSession::Monitor m;
+    int factor = 1;
+    long long ToPhysicalX(long long dip) const { return m.x + (dip - m.x) * factor; }
+    long long ToPhysicalY(long long dip) const { return m.y + (dip - m.y) * factor; }
+    std::pair<int, int> Centre() const { return {m.x + m.width / 2, m.y + m.height / 2}; }
+};
+
+const XSession::Monitor kLargeLeft{"L", 0, 0, 3840, 2160}, kSmallRight{"R", 3840, 0, 1920, 1080};
+const XSession::Monitor kSmallLeft{"L", 0, 0, 1920, 1080}, kLargeRight{"R", 1920, 0, 3840, 2160};
+
+const Layout kLayouts[] = {
+    {"PrimaryAt2Left", "L=2;R=1", {kLargeLeft, kSmallRight}},
+    {"PrimaryAt1Right", "L=2;R=1", {kSmallRight, kLargeLeft}},
+    {"PrimaryAt1Left", "L=1;R=2", {kSmallLeft, kLargeRight}},
+    {"PrimaryAt2Right", "L=1;R=2", {kLargeRight, kSmallLeft}},
+};
+
+struct Rect {
+    long long x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+void PrintTo(const Rect& r, std::ostream* out)
+{
+    *out << r.x << "," << r.y << " " << r.w << "x" << r.h;
+}
+
+XSession::Options Screens(const Layout& layout)
+{
+    XSession::Options options;
+    options.width = 5760;
+    options.height = 2160;
+    options.monitors = layout.screens;
+    return options;
+}
+
+// A number the settings file's main section holds; -1 when it holds none.
+long long Entry(const std::string& section, const std::string& key)
+{
+    const auto at = section.find("\r\n" + key + "=");
+    return at == std::string::npos ? -1 : std::atoll(section.c_str() + at + key.size() + 3);
+}
+
+class KestruneMixedScaleE2E : public ::testing::TestWithParam<Layout> {
+protected:
+    void SetUp() override
+    {
+        if (!XSession::Available())
+            GTEST_SKIP() << "Xvfb or openbox is not installed";
+        ASSERT_TRUE(session.Ok()) << session.Error();
+        ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session).size() == 4; }, 10s));
+        session.SetEnv("QT_SCREEN_SCALE_FACTORS", GetParam().factors);
+        for (const XSession::Monitor& m : GetParam().screens)
+            (m.width == 3840 ? large : small) = {m, m.width == 3840 ? 2 : 1};
+    }
+
+    // The sample settings, floating at 300,200 (device-independent) from the monitor's corner.
+    void FloatOn(const Monitor& on)
+    {
+        std::string text = Read(kRuntime + "Kestrune_sample.ini");
+        const auto set = [&](const std::string& key, long long value) {
+            const auto at = text.find("\r\n" + key + "=");
+            ASSERT_NE(at, std::string::npos) << key;
+            text.replace(at, text.find("\r\n", at + 2) - at, "\r\n" + key + "=" + std::to_string(value));
+        };
+        set("FloatLeft", on.m.x + 300);
+        set("FloatTop", on.m.y + 200);
+        std::filesystem::remove_all(app.DataFolder());
+        std::filesystem::create_directories(app.DataFolder());
+        std::ofstream(app.DataFolder() + "Kestrune.ini", std::ios::binary) << text;
+    }
+    void StartSettled() { ASSERT_TRUE(app.StartSettled()); }
+    std::string ExitAndMainSection() { return app.ExitAndMainSection(); }
+    // The window's own rectangle (without the frame) in physical pixels.
+    Rect Physical()
+    {
+        int r[4] = {-1, -1, -1, -1};
+        AbsoluteRect(session, app.WindowId(), r);
+        return {r[0], r[1], r[2], r[3]};
+    }
+    // Where the saved client rectangle puts the window on the monitor, in physical pixels.
+    static Rect SavedOn(const Monitor& on, const std::string& saved)
+    {
+        return {on.ToPhysicalX(Entry(saved, "FloatLeft")), on.ToPhysicalY(Entry(saved, "FloatTop")),
+                Entry(saved, "FloatWidth") * on.factor, Entry(saved, "FloatHeight") * on.factor};
+    }
+    // Pressed on the free margin left of the bars' names, dragged in a few steps through the
+    // points, released there; then settled.
+    void DragWindowTo(const std::vector<std::pair<int, int>>& points, int factor)
+    {
+        const Rect r = Physical();
+        std::pair<int, int> at{int(r.x + 3 * factor), int(r.y + r.h / 2)};
+        session.Run({"xdotool", "mousemove", std::to_string(at.first), std::to_string(at.second)});
+        session.Run({"xdotool", "mousedown", "1"});
+        for (const auto& to : points) {
+            for (int step = 1; step <= 4; ++step)
+                session.Run({"xdotool", "mousemove", std::to_string(at.first + (to.first - at.first) * step / 4),
+                             std::to_string(at.second + (to.second - at.second) * step / 4)});
+            at = to;
+        }
+        session.Run({"xdotool", "mouseup", "1"});
+        ASSERT_TRUE(app.Settled());
+    }
+
+    XSession session{Screens(GetParam())};
+    Kestrune app{session};
+    Monitor large, small;
+};
+
+TEST_P(KestruneMixedScaleE2E, StartsAndDragsKeepTheWindowsPlaceAndSize)
+{
+    // Three starts and exits on each monitor: the window is where the file says, and neither
+    // it nor the file moves.
+    for (const Monitor* on : {&large, &small}) {
+        SCOPED_TRACE(on->m.name);
+        FloatOn(*on);
+        StartSettled();
+        const Rect first = Physical();
+        const std::string saved = ExitAndMainSection();
+        EXPECT_EQ(Entry(saved, "FloatLeft"), on->m.x + 300) << saved;
+        EXPECT_EQ(Entry(saved, "FloatTop"), on->m.y + 200) << saved;
+        EXPECT_EQ(Entry(saved, "FloatWidth"), 360) << saved;
+        EXPECT_EQ(first, SavedOn(*on, saved));
+        for (int start = 2; start <= 3; ++start) {
+            SCOPED_TRACE(start);
+            StartSettled();
+            EXPECT_EQ(Physical(), first);
+            EXPECT_EQ(ExitAndMainSection(), saved);
+        }
+    }
+
+    // Dragged from the monitor at 2 onto the one at 1, and back: the same size in
+    // device-independent pixels on the screen and in the file.
+    FloatOn(large);
+    StartSettled();
+    const Rect before = Physical();
+    ASSERT_EQ(before.w, 360 * 2);
+    const long long height = before.h / 2;
+    const auto [sx, sy] = small.Centre();
+    DragWindowTo({large.Centre(), {sx, sy}, {sx + 40, sy - 30}}, 2);
+    const Rect onSmall = Physical();
+    EXPECT_EQ(onSmall.w, 360);
+    EXPECT_EQ(onSmall.h, height);
+    std::string saved = ExitAndMainSection();
+    EXPECT_EQ(Entry(saved, "Place"), 4) << saved;
+    EXPECT_EQ(SavedOn(small, saved), onSmall) << saved;
+    session.Screenshot(TestOutputDir() + "kestrune_mixed_" + GetParam().name + "_dragged.png");
+
+    StartSettled();
+    EXPECT_EQ(Physical(), onSmall);
+    const auto [lx, ly] = large.Centre();
+    DragWindowTo({{lx, ly}, {lx - 80, ly + 60}}, 1);
+    const Rect back = Physical();
+    EXPECT_EQ(back.w, 360 * 2);
+    EXPECT_EQ(back.h, height * 2);
+    saved = ExitAndMainSection();
+    EXPECT_EQ(Entry(saved, "Place"), 4) << saved;
+    EXPECT_EQ(SavedOn(large, saved), back) << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, KestruneMixedScaleE2E, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<Layout>& param) { return std::string(param.param.name); });
+
+}  // namespace
