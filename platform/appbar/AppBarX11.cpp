@@ -420,9 +420,12 @@ std::vector<AppBarMonitor> AppBarX11Shell::Monitors()
     if (ourEdge_ >= 0)
         reserved.push_back({ourEdge_, ourRect_});
     const AbScale scale = X11Scale();
+    // Struts count from the root's edges, so only outer sides of the physical screens reserve.
+    const std::vector<AbRect> physical = PhysicalMonitors(scale);
     std::vector<AppBarMonitor> out;
-    for (const AbScreenScale& s : scale.Screens())
-        out.push_back({s.dip, scale.FromPhysical(AbClipByReserved(s.physical, reserved))});
+    for (size_t i = 0; i < physical.size(); ++i)
+        out.push_back({scale.Screens()[i].dip, scale.FromPhysical(AbClipByReserved(physical[i], reserved)),
+                       AbOuterEdges(physical, int(i))});
     return out;
 }
 
