@@ -211,6 +211,18 @@ void AppBarX11Form::RestoreStatesWhenMapped(std::vector<std::uint32_t> states, i
     });
 }
 
+void AppBarX11Form::SetDecorated(bool decorated)
+{
+    QWindow* window = widget_ ? widget_->windowHandle() : nullptr;
+    const bool changes = window && window->flags().testFlag(Qt::FramelessWindowHint) == decorated;
+    AppBarWidgetForm::SetDecorated(decorated);
+    // A drag that shows the window docked and then floating again ends without a change of
+    // placement, so nothing else would ask again while the window stays active. While the
+    // window is being mapped again, the states are asked for once it is.
+    if (changes && !restorePending_ && ZtX11Available())
+        SetTopmost(topmostWanted_);
+}
+
 void AppBarX11Form::SetTaskIcon(bool shown)
 {
     const std::uint32_t skip = ZtX11Atom("_NET_WM_STATE_SKIP_TASKBAR");

@@ -1,12 +1,15 @@
-// The real program on two 1280 x 1024 monitors side by side under openbox: the edge between
-// them never holds the bar (a drag there leaves the window floating, a bar saved there docks
-// where it reserves space, the outer edges still dock and reserve), and the floating window
-// dragged from one monitor to the other stays above other windows while it is active.
+// The real program on two 1280 x 1024 monitors side by side under openbox, at scales 1, 1.5 and
+// 2 (QT_SCALE_FACTOR): the edge between them never holds the bar (a drag there leaves the
+// window floating, a bar saved there docks where it reserves space, the outer edges still dock
+// and reserve), and the floating window dragged from one monitor to the other stays above
+// other windows while it is active.
 
 #include "KestruneApp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,7 +25,7 @@ namespace {
 constexpr int kW = 2560;  // the X screen: two monitors of 1280 x 1024
 constexpr int kH = 1024;
 
-class KestruneMonitorsE2E : public ::testing::Test {
+class KestruneMonitorsE2E : public ::testing::TestWithParam<const char*> {
 protected:
     static void SetUpTestSuite()
     {
@@ -39,6 +42,8 @@ protected:
         REQUIRE_SESSION(*session_);
         ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session()).size() == 4; }, 10s));
         std::filesystem::remove_all(app.DataFolder());
+        session().SetEnv("QT_SCALE_FACTOR", GetParam());
+        scale = std::stod(GetParam());
     }
 
     static XSession& session() { return *session_; }
@@ -103,18 +108,25 @@ protected:
     {
         return !IsDock() && Strut().empty() && WorkArea(session()) == std::vector<long long>{0, 0, kW, kH};
     }
-    // Docked at the left (0) or right (2) edge of the screen, reserving exactly its width there.
+    // Docked at the left (0) or right (2) edge of the screen, over its whole height, reserving
+    // exactly the width it shows there (Qt's rounding may put a last pixel past the screen).
     bool DockedAtScreenSide(int edge)
     {
         int r[4] = {};
         const std::vector<long long> strut = Strut();
-        if (!IsDock() || !ClientRect(session(), id, r) || strut.size() != 12 || r[3] != kH)
+        if (!IsDock() || !ClientRect(session(), id, r) || strut.size() != 12)
             return false;
+        const long long width = std::min<long long>(r[0] + r[2], kW) - std::max(r[0], 0);
+        const long long height = std::min<long long>(r[1] + r[3], kH) - std::max(r[1], 0);
         const std::vector<long long> area = WorkArea(session());
+        if (height != kH)
+            return false;
         if (edge == 0)
-            return r[0] == 0 && strut[0] == r[2] && area == std::vector<long long>{r[2], 0, kW - r[2], kH};
-        return r[0] + r[2] == kW && strut[1] == r[2] && area == std::vector<long long>{0, 0, kW - r[2], kH};
+            return r[0] == 0 && strut[0] == width && area == std::vector<long long>{width, 0, kW - width, kH};
+        return r[0] + width == kW && strut[1] == width && area == std::vector<long long>{0, 0, kW - width, kH};
     }
+    // A point given in device-independent pixels, on the screen.
+    int Physical(int dip) const { return int(std::lround(dip * scale)); }
     std::string Describe()
     {
         return session().Run({"xdotool", "getwindowgeometry", id}) +
@@ -133,20 +145,21 @@ protected:
     static std::unique_ptr<XSession> session_;
     Kestrune app{session()};
     std::string id;
+    double scale = 1.0;
 };
 
 std::unique_ptr<XSession> KestruneMonitorsE2E::session_;
 
-TEST_F(KestruneMonitorsE2E, TheEdgeBetweenMonitorsNeverHoldsTheBar)
+TEST_P(KestruneMonitorsE2E, TheEdgeBetweenMonitorsNeverHoldsTheBar)
 {
     // Fresh: the sample's floating window at 100,100 on the left monitor, 360 wide.
     WriteSettings({});
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_TRUE(Floating()) << Describe();
 
-    // Dragged by the caption area toward the right monitor, to the last columns of the left
-    // one: still floating there, reserving nothing.
-    ASSERT_NO_FATAL_FAILURE(Drag({{130, 160}, {700, 300}, {1277, 500}}));
+    // Dragged by the caption area toward the right monitor, to 3 pixels from the edge of the
+    // left one: still floating there, reserving nothing.
+    ASSERT_NO_FATAL_FAILURE(Drag({{Physical(130), Physical(160)}, {700, 300}, {1277, 500}}));
     EXPECT_TRUE(Floating()) << Describe();
     int r[4] = {};
     ASSERT_TRUE(AbsoluteRect(session(), id, r));
@@ -166,10 +179,39 @@ TEST_F(KestruneMonitorsE2E, TheEdgeBetweenMonitorsNeverHoldsTheBar)
     WriteSettings({{"Place", "2"}, {"AppBarMonitorId", "0"}});
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_TRUE(XSession::WaitUntil([&] { return DockedAtScreenSide(0); }, 10s)) << Describe();
-    session().Screenshot(TestOutputDir() + "kestrune_monitors_inner_edge_saved.png");
+    session().Screenshot(TestOutputDir() + "kestrune_monitors_" + GetParam() + "_inner_edge_saved.png");
     saved = ExitAndMainSection();
     EXPECT_TRUE(Contains(saved, "\r\nPlace=0\r\n")) << saved;
     EXPECT_TRUE(Contains(saved, "\r\nAppBarMonitorId=0\r\n")) << saved;
 }
+
+TEST_P(KestruneMonitorsE2E, DraggedToTheOtherMonitorItStaysAboveWhileActive)
+{
+    // Kept on top (the sample's default) and floating on the left monitor.
+    WriteSettings({});
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return Above(); }, 10s)) << app.NetState();
+
+    // To the right monitor past the top edge of the left one, where the window shows it would
+    // dock before it floats on; then straight back.
+    auto [x, y] = Grip();
+    ASSERT_NO_FATAL_FAILURE(Drag({{x, y}, {640, 4}, {1900, 500}}));
+    ASSERT_TRUE(OnMonitorFrom(1280)) << Describe();
+    ASSERT_TRUE(Active()) << session().RootProperty("_NET_ACTIVE_WINDOW");
+    EXPECT_TRUE(Above()) << app.NetState();
+    std::tie(x, y) = Grip();
+    ASSERT_NO_FATAL_FAILURE(Drag({{x, y}, {1300, 500}, {600, 500}}));
+    ASSERT_TRUE(OnMonitorFrom(0)) << Describe();
+    ASSERT_TRUE(Active()) << session().RootProperty("_NET_ACTIVE_WINDOW");
+    EXPECT_TRUE(Above()) << app.NetState();
+    EXPECT_EQ(app.Exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KestruneMonitorsE2E, ::testing::Values("1", "1.5", "2"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             std::string name = param.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 }  // namespace
