@@ -1,8 +1,8 @@
 // The real program on two 1280 x 1024 monitors side by side under openbox, at scales 1, 1.5 and
 // 2 (QT_SCALE_FACTOR): the edge between them never holds the bar (a drag there leaves the
-// window floating, a bar saved there docks where it reserves space, the outer edges still dock
-// and reserve), and the floating window dragged from one monitor to the other stays above
-// other windows while it is active.
+// window floating, a bar saved there or left there by a monitor added beside it docks where it
+// reserves space, the outer edges still dock and reserve), and the floating window dragged
+// from one monitor to the other stays above other windows while it is active.
 
 #include "KestruneApp.h"
 
@@ -183,6 +183,41 @@ TEST_P(KestruneMonitorsE2E, TheEdgeBetweenMonitorsNeverHoldsTheBar)
     saved = ExitAndMainSection();
     EXPECT_TRUE(Contains(saved, "\r\nPlace=0\r\n")) << saved;
     EXPECT_TRUE(Contains(saved, "\r\nAppBarMonitorId=0\r\n")) << saved;
+}
+
+TEST_P(KestruneMonitorsE2E, AMonitorAddedBesideTheBarMovesItToAnEdgeThatReserves)
+{
+    // Docked at the right edge of the right monitor; that monitor goes, so the bar is at the
+    // right edge of the left one, which is the screen's outer edge now.
+    WriteSettings({{"Place", "2"}, {"AppBarMonitorId", "1"}});
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return DockedAtScreenSide(2); }, 10s)) << Describe();
+    // The later tests of the session have the monitor whatever happens here.
+    const auto addRight = [] {
+        int status = -1;
+        session().Run({"xrandr", "--setmonitor", "R", "1280/339x1024/271+1280+0", "none"}, &status);
+        return status == 0;
+    };
+    struct Restore {
+        decltype(addRight)& add;
+        ~Restore() { add(); }
+    } restore{addRight};
+    int status = -1;
+    session().Run({"xrandr", "--delmonitor", "R"}, &status);
+    ASSERT_EQ(status, 0);
+    const auto atRightOfLeftMonitor = [&] {
+        int r[4] = {};
+        const std::vector<long long> strut = Strut();
+        return ClientRect(session(), id, r) && r[0] + r[2] >= 1280 && r[0] + r[2] <= 1281 && strut.size() == 12 &&
+               strut[1] == kW - r[0];
+    };
+    EXPECT_TRUE(XSession::WaitUntil(atRightOfLeftMonitor, 10s)) << Describe();
+
+    // The monitor comes back: that edge lies between the two again, and the bar moves to the
+    // left monitor's left edge.
+    ASSERT_TRUE(addRight());
+    EXPECT_TRUE(XSession::WaitUntil([&] { return DockedAtScreenSide(0); }, 10s)) << Describe();
+    EXPECT_EQ(app.Exit(), 0);
 }
 
 TEST_P(KestruneMonitorsE2E, DraggedToTheOtherMonitorItStaysAboveWhileActive)
