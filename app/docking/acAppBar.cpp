@@ -52,6 +52,11 @@ AppBarMonitor TacAppBar::CurrentMonitor()
     return monitors[size_t(CurrentMonitorId)];
 }
 
+bool TacAppBar::CanReserveAt(TacAppBarPlacement placement)
+{
+    return placement == bpFloat || (CurrentMonitor().reservableEdges & (1u << unsigned(placement))) != 0;
+}
+
 AbRect TacAppBar::ScreenRect()
 {
     const AppBarMonitor m = CurrentMonitor();
@@ -98,6 +103,12 @@ void TacAppBar::SetPlacement(TacAppBarPlacement value)
 {
     if (!ValidPlacement(value))
         value = bpFloat;
+    // Never docked where no space can be reserved (an edge between two monitors): the bar
+    // goes where it can, on this monitor or another.
+    const int monitorAsked = GetCurrentMonitorId();
+    const TacDockTarget target = acReservingDock(shell_.Monitors(), monitorAsked, value, AllowedEdges);
+    value = target.placement;
+    CurrentMonitorId = target.monitor;
     UnhideWaitStart = 0;
     if (Placement == value && AutoHide)
         return;
@@ -112,7 +123,7 @@ void TacAppBar::SetPlacement(TacAppBarPlacement value)
     }
     if (value != Placement) {
         LastDockingPlace = Placement;
-        LastMonitorId = CurrentMonitorId;
+        LastMonitorId = monitorAsked;
         if (OnDocking) {
             OnDocking(this, value);
             if (!ValidPlacement(value))

@@ -99,7 +99,23 @@ struct TacDragRuleInput {
     TacAppBarPlacement current = bpFloat;
     AppBarMetrics metrics;
 };
+// An edge where the bar could reserve no space (one between two monitors) is never chosen:
+// it counts as an edge that is not allowed.
 TacAppBarPlacement acDragRule(const TacDragRuleInput& in, int& hopMonitor);
+// The edge across from the placement's; bpFloat for bpFloat.
+TacAppBarPlacement acOppositeEdge(TacAppBarPlacement p);
+// Where a bar asked to dock at the placement on the monitor goes, so that it is never left
+// docked where it reserves no space (windows would cover it for good): there, when it can
+// reserve; else the monitor's opposite edge; else the same edge of the nearest monitor where it
+// can; else floating (or, when floating is not allowed, where it was asked). The places it goes
+// instead are allowed ones. bpFloat stays.
+struct TacDockTarget {
+    TacAppBarPlacement placement = bpFloat;
+    int monitor = 0;
+    constexpr bool operator==(const TacDockTarget&) const = default;
+};
+TacDockTarget acReservingDock(const std::vector<AppBarMonitor>& monitors, int monitor, TacAppBarPlacement placement,
+                              TacAppBarEdges allowed = kacAllEdges);
 // The monitor index holding p, -1 when none.
 int acMonitorAt(const std::vector<AppBarMonitor>& monitors, QPoint p);
 // The monitor index sharing the most area with r (the nearest one when none does).
@@ -231,6 +247,8 @@ private:
     int FormMonitor();
     AbRect ReachableFloatRect();
     AppBarMonitor CurrentMonitor();
+    // A bar docked at the placement on the current monitor reserves space there.
+    bool CanReserveAt(TacAppBarPlacement placement);
 
     TacAppBarPlacement Placement = bpFloat;
     TacAppBarPlacement PlacementBeforeUndock = bpFloat;

@@ -114,7 +114,9 @@ void TacAppBar::ShellNotice(AppBarNotice notice, bool value)
         return;
     switch (notice) {
     case AppBarNotice::PosChanged:
-        if (Placement != bpFloat && !AutoHide)
+        // An auto-hide bar keeps its place, unless the screens changed so that its edge can no
+        // longer hold a bar.
+        if (Placement != bpFloat && (!AutoHide || !CanReserveAt(Placement)))
             UpdateBar();
         if (OnOtherAppBarPosChanged)
             OnOtherAppBarPosChanged(this);
@@ -257,26 +259,6 @@ void TacAppBar::HandleSizing(TacMessage& m)
         m.Rect.bottom = m.Rect.top + h;
 }
 
-namespace {
-
-TacAppBarPlacement Opposite(TacAppBarPlacement p)
-{
-    switch (p) {
-    case bpLeft:
-        return bpRight;
-    case bpRight:
-        return bpLeft;
-    case bpTop:
-        return bpBottom;
-    case bpBottom:
-        return bpTop;
-    default:
-        return bpFloat;
-    }
-}
-
-}  // namespace
-
 void TacAppBar::HandleHitTest(TacMessage& m)
 {
     const AbRect R = form_.OuterRect();
@@ -289,7 +271,7 @@ void TacAppBar::HandleHitTest(TacMessage& m)
 
     if (!(docked && AutoHide && !AutoHideVisible)) {
         const auto maySize = [&](TacAppBarPlacement side) {
-            return side != Placement && (CenterNotStretch || side == Opposite(Placement));
+            return side != Placement && (CenterNotStretch || side == acOppositeEdge(Placement));
         };
         const bool onL = p.x() == R.left && maySize(bpLeft);
         const bool onR = p.x() + 1 == R.right && maySize(bpRight);

@@ -1,5 +1,6 @@
 // The docking decisions that need no desktop: monitors of a point or rectangle, the edge
-// a drag snaps to, sizing increments and the frame's hit-test.
+// a drag snaps to, where a bar docks so that it reserves space, sizing increments and the
+// frame's hit-test.
 #include "acAppBar.h"
 
 #include <algorithm>
@@ -92,9 +93,61 @@ TacAppBarPlacement acDragRule(const TacDragRuleInput& in, int& hopMonitor)
         result = toRight < toLeft ? bpRight : bpLeft;
     else
         result = toBottom < toTop ? bpBottom : bpTop;
-    if ((in.allowed & acEdge(result)) == 0)
+    const bool reservable = (cur.reservableEdges & (1u << unsigned(result))) != 0;
+    if ((in.allowed & acEdge(result)) == 0 || !reservable)
         result = floatAllowed ? bpFloat : in.current;
     return result;
+}
+
+TacAppBarPlacement acOppositeEdge(TacAppBarPlacement p)
+{
+    switch (p) {
+    case bpLeft:
+        return bpRight;
+    case bpRight:
+        return bpLeft;
+    case bpTop:
+        return bpBottom;
+    case bpBottom:
+        return bpTop;
+    default:
+        return bpFloat;
+    }
+}
+
+TacDockTarget acReservingDock(const std::vector<AppBarMonitor>& monitors, int monitor, TacAppBarPlacement placement,
+                              TacAppBarEdges allowed)
+{
+    if (placement == bpFloat || monitors.empty())
+        return {placement, monitor};
+    monitor = std::clamp(monitor, 0, int(monitors.size()) - 1);
+    const auto reserves = [&](int m, TacAppBarPlacement p) {
+        return (monitors[size_t(m)].reservableEdges & (1u << unsigned(p))) != 0;
+    };
+    if (reserves(monitor, placement))
+        return {placement, monitor};
+    const auto fits = [&](int m, TacAppBarPlacement p) { return (allowed & acEdge(p)) != 0 && reserves(m, p); };
+    const TacAppBarPlacement opposite = acOppositeEdge(placement);
+    if (fits(monitor, opposite))
+        return {opposite, monitor};
+    // The same edge elsewhere: the monitor whose centre lies nearest this one's.
+    const AbRect& here = monitors[size_t(monitor)].bounds;
+    int best = -1;
+    std::int64_t bestDistance = 0;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        if (!fits(int(i), placement))
+            continue;
+        const AbRect& m = monitors[i].bounds;
+        const std::int64_t dx = (std::int64_t(m.left) + m.right) / 2 - (std::int64_t(here.left) + here.right) / 2;
+        const std::int64_t dy = (std::int64_t(m.top) + m.bottom) / 2 - (std::int64_t(here.top) + here.bottom) / 2;
+        if (best < 0 || dx * dx + dy * dy < bestDistance) {
+            best = int(i);
+            bestDistance = dx * dx + dy * dy;
+        }
+    }
+    if (best >= 0)
+        return {placement, best};
+    return {(allowed & acEdge(bpFloat)) != 0 ? bpFloat : placement, monitor};
 }
 
 int acFrameHitTest(const AbRect& r, QPoint p, int band)

@@ -182,6 +182,15 @@ bool AbEdgeIsOuter(const std::vector<AbRect>& monitors, int monitor, int edge)
     return edge >= 0 && edge <= 3;
 }
 
+unsigned AbOuterEdges(const std::vector<AbRect>& monitors, int monitor)
+{
+    unsigned edges = 0;
+    for (int edge = 0; edge <= 3; ++edge)
+        if (AbEdgeIsOuter(monitors, monitor, edge))
+            edges |= 1u << unsigned(edge);
+    return edges;
+}
+
 std::vector<std::uint32_t> AbStrutPartial(int edge, const AbRect& rect, int rootWidth, int rootHeight)
 {
     std::vector<std::uint32_t> s(12, 0);

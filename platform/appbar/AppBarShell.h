@@ -77,10 +77,13 @@ private:
     bool asked_ = false;
 };
 
-// One monitor: its full bounds and its work area (bounds less what other bars reserve).
+// One monitor: its full bounds and its work area (bounds less what other bars reserve), and
+// the sides (bit 1 << edge) on which a bar can reserve space: its outer sides
+// (AbOuterEdges), or all four on a desktop that reserves nothing anywhere.
 struct AppBarMonitor {
     AbRect bounds;
     AbRect workArea;
+    unsigned reservableEdges = 0xF;
 };
 
 // What the desktop tells a registered bar.
@@ -268,6 +271,8 @@ int AbMonitorOfRect(const std::vector<AbRect>& monitors, const AbRect& rect);
 // Whether the monitor's side (edge 0..3) is an outer side of the desktop: no other monitor
 // adjoins it. Space can only be reserved on outer sides.
 bool AbEdgeIsOuter(const std::vector<AbRect>& monitors, int monitor, int edge);
+// The monitor's outer sides as a set (bit 1 << edge).
+unsigned AbOuterEdges(const std::vector<AbRect>& monitors, int monitor);
 // The twelve values of a partial strut (left, right, top, bottom, then start and end of each,
 // ends inclusive) reserving rect at the edge, counted from the edges of a root window of the
 // given size. All zero for an edge outside 0..3 or an empty rectangle.

@@ -104,7 +104,7 @@ std::vector<AppBarMonitor> AppBarSimShell::Monitors()
     const AbScale scale = Scale();
     std::vector<AppBarMonitor> out;
     for (size_t i = 0; i < monitors_.size(); ++i)
-        out.push_back({scale.Screens()[i].dip, scale.FromPhysical(WorkArea(int(i)))});
+        out.push_back({scale.Screens()[i].dip, scale.FromPhysical(WorkArea(int(i))), AbOuterEdges(monitors_, int(i))});
     return out;
 }
 

@@ -224,6 +224,18 @@ void AppBarX11Form::RestoreStatesWhenMapped(std::vector<std::uint32_t> states, i
     });
 }
 
+void AppBarX11Form::SetDecorated(bool decorated)
+{
+    QWindow* window = widget_ ? widget_->windowHandle() : nullptr;
+    const bool changes = window && window->flags().testFlag(Qt::FramelessWindowHint) == decorated;
+    AppBarWidgetForm::SetDecorated(decorated);
+    // A drag that shows the window docked and then floating again ends without a change of
+    // placement, so nothing else would ask again while the window stays active. While the
+    // window is being mapped again, the states are asked for once it is.
+    if (changes && !restorePending_ && ZtX11Available())
+        SetTopmost(topmostWanted_);
+}
+
 void AppBarX11Form::SetTaskIcon(bool shown)
 {
     const std::uint32_t skip = ZtX11Atom("_NET_WM_STATE_SKIP_TASKBAR");
@@ -433,9 +445,12 @@ std::vector<AppBarMonitor> AppBarX11Shell::Monitors()
     if (ourEdge_ >= 0)
         reserved.push_back({ourEdge_, ourRect_});
     const AbScale scale = X11Scale();
+    // Struts count from the root's edges, so only outer sides of the physical screens reserve.
+    const std::vector<AbRect> physical = PhysicalMonitors(scale);
     std::vector<AppBarMonitor> out;
-    for (const AbScreenScale& s : scale.Screens())
-        out.push_back({s.dip, scale.FromPhysical(AbClipByReserved(s.physical, reserved))});
+    for (size_t i = 0; i < physical.size(); ++i)
+        out.push_back({scale.Screens()[i].dip, scale.FromPhysical(AbClipByReserved(physical[i], reserved)),
+                       AbOuterEdges(physical, int(i))});
     return out;
 }
 

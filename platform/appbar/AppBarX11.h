@@ -34,6 +34,10 @@ public:
     // Changing the window type needs the window withdrawn and mapped again; the widget sees
     // no hide or show, and opacity and states are applied again.
     void SetDockedStyle(bool docked) override;
+    // With every change of the window's flags Qt asks the window manager for the above and
+    // below states those flags hold, and they need not hold the wish to stay on top (it is
+    // asked for directly): after a change the wanted states are asked for again.
+    void SetDecorated(bool decorated) override;
     void SetTaskIcon(bool shown) override;
     void WindowManagerChanged() override;
     // Read back from the window manager's _NET_WM_STATE; an above state it reports counts as

@@ -206,6 +206,89 @@ TEST(AppBarRules, DragRuleWithInsetMonitorHopAndAllowedEdges)
     }
 }
 
+// The monitors as rectangles, each with the sides on which it can reserve space.
+std::vector<AppBarMonitor> Desktop(const std::vector<AbRect>& rects)
+{
+    std::vector<AppBarMonitor> out;
+    for (size_t i = 0; i < rects.size(); ++i)
+        out.push_back({rects[i], rects[i], AbOuterEdges(rects, int(i))});
+    return out;
+}
+
+TEST(AppBarRules, DragRuleNeverOffersAnEdgeBetweenMonitors)
+{
+    TacDragRuleInput in;
+    in.monitors = Desktop({{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}});
+    struct Row {
+        const char* name;
+        QPoint p;
+        int currentMonitor;
+        TacAppBarEdges allowed;
+        TacAppBarPlacement expected;
+    } rows[] = {
+        {"inner right edge of the left monitor floats", {1277, 500}, 0, kacAllEdges, bpFloat},
+        {"inner left edge of the right monitor floats", {1282, 500}, 1, kacAllEdges, bpFloat},
+        {"top nearer than the inner edge docks at the top", {1277, 1}, 0, kacAllEdges, bpTop},
+        {"bottom beside the inner edge", {1270, 1022}, 0, kacAllEdges, bpBottom},
+        {"outer left edge", {3, 500}, 0, kacAllEdges, bpLeft},
+        {"outer right edge", {2557, 500}, 1, kacAllEdges, bpRight},
+        {"no float allowed keeps current", {1277, 500}, 0, kacAllEdges & ~acEdge(bpFloat), bpBottom},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        in.p = row.p;
+        in.currentMonitor = row.currentMonitor;
+        in.formMonitor = row.currentMonitor;
+        in.allowed = row.allowed;
+        in.current = bpBottom;
+        int hop = -7;
+        EXPECT_EQ(acDragRule(in, hop), row.expected);
+        EXPECT_EQ(hop, -1);
+    }
+}
+
+TEST(AppBarRules, ADockThatCannotReserveGoesWhereItCan)
+{
+    const std::vector<AbRect> pair{{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}};
+    const std::vector<AbRect> row3{{0, 0, 1024, 768}, {1024, 0, 2048, 768}, {2048, 0, 3072, 768}};
+    const std::vector<AbRect> stacked{{0, 0, 1024, 768}, {0, 768, 1024, 1536}};
+    const std::vector<AbRect> grid{
+        {0, 0, 1024, 768}, {1024, 0, 2048, 768}, {0, 768, 1024, 1536}, {1024, 768, 2048, 1536}};
+    const TacAppBarEdges noLeft = kacAllEdges & ~acEdge(bpLeft);
+    struct Row {
+        const char* name;
+        const std::vector<AbRect>& monitors;
+        int monitor;
+        TacAppBarPlacement asked;
+        TacAppBarEdges allowed;
+        TacDockTarget expected;
+    } rows[] = {
+        {"an outer edge stays", pair, 0, bpLeft, kacAllEdges, {bpLeft, 0}},
+        {"top of either stays", pair, 1, bpTop, kacAllEdges, {bpTop, 1}},
+        {"inner right: this monitor's left", pair, 0, bpRight, kacAllEdges, {bpLeft, 0}},
+        {"inner left: this monitor's right", pair, 1, bpLeft, kacAllEdges, {bpRight, 1}},
+        {"opposite not allowed: the same edge of the other", pair, 0, bpRight, noLeft, {bpRight, 1}},
+        {"nothing else allowed floats", pair, 0, bpRight, acEdge(bpFloat), {bpFloat, 0}},
+        {"nothing allowed at all stays as asked", pair, 0, bpRight, 0, {bpRight, 0}},
+        {"an outer edge not allowed stays (only drags ask)", pair, 0, bpLeft, noLeft, {bpLeft, 0}},
+        {"middle of three, right: the right one's", row3, 1, bpRight, kacAllEdges, {bpRight, 2}},
+        {"middle of three, left: the left one's", row3, 1, bpLeft, kacAllEdges, {bpLeft, 0}},
+        {"upper of two, bottom: its top", stacked, 0, bpBottom, kacAllEdges, {bpTop, 0}},
+        {"lower of two, top: its bottom", stacked, 1, bpTop, kacAllEdges, {bpBottom, 1}},
+        {"grid corner, right: its left", grid, 0, bpRight, kacAllEdges, {bpLeft, 0}},
+        {"grid corner, bottom: its top", grid, 3, bpTop, kacAllEdges, {bpBottom, 3}},
+        {"grid, right not opposite: nearest right", grid, 2, bpRight, noLeft, {bpRight, 3}},
+        {"floating stays", pair, 0, bpFloat, kacAllEdges, {bpFloat, 0}},
+        {"a monitor past the last counts as the last", pair, 5, bpLeft, kacAllEdges, {bpRight, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TacDockTarget got = acReservingDock(Desktop(row.monitors), row.monitor, row.asked, row.allowed);
+        EXPECT_EQ(got.placement, row.expected.placement);
+        EXPECT_EQ(got.monitor, row.expected.monitor);
+    }
+}
+
 TEST_F(AppBarTest, DragDocksUndocksAndCtrlKeepsFloating)
 {
     std::vector<TacAppBarPlacement> moves;
@@ -265,10 +348,63 @@ TEST_F(AppBarTest, DragPastTheMonitorFloatsThereAndMakesItCurrent)
     EXPECT_EQ(bar->GetPlacement(), bpRight);
     EXPECT_EQ(form->OuterRect(), (AbRect{2008, 0, 2048, 768}));
     EXPECT_EQ(shell->ReservedEdge(), 2);
-    // The side between the two monitors cannot be reserved: placed, nothing reserved.
+    // The side between the two monitors cannot be reserved: asked for it, the bar takes the
+    // monitor's other side instead.
     bar->SetPlacement(bpLeft);
-    EXPECT_EQ(form->OuterRect(), (AbRect{1024, 0, 1064, 768}));
+    EXPECT_EQ(bar->GetPlacement(), bpRight);
+    EXPECT_EQ(form->OuterRect(), (AbRect{2008, 0, 2048, 768}));
+    EXPECT_EQ(shell->ReservedEdge(), 2);
+}
+
+// Two 1280 x 1024 monitors side by side.
+const std::vector<AbRect> kPair{{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}};
+
+TEST_F(AppBarTest, AnEdgeBetweenMonitorsIsNoDragTarget)
+{
+    Build(kPair);
+    // Toward the other monitor, to the last columns of this one: still floating, where the
+    // drag left it, reserving nothing.
+    Drag({130, 130}, {{700, 300}, {1277, 500}});
+    EXPECT_EQ(bar->GetPlacement(), bpFloat);
+    EXPECT_EQ(form->OuterRect(), (AbRect{1247, 470, 1547, 530}));
+    EXPECT_TRUE(form->Decorated());
     EXPECT_EQ(shell->ReservedEdge(), -1);
+    // Into the top corner beside it, where the top edge is the nearer one: docked at the top.
+    Drag({1260, 500}, {{1277, 2}});
+    EXPECT_EQ(bar->GetPlacement(), bpTop);
+    EXPECT_EQ(shell->ReservedEdge(), 1);
+    EXPECT_EQ(form->OuterRect(), (AbRect{0, 0, 1280, 32}));
+    // From the top to the inner edge: pulled off, floating.
+    Drag({600, 10}, {{900, 300}, {1276, 500}});
+    EXPECT_EQ(bar->GetPlacement(), bpFloat);
+    EXPECT_EQ(shell->ReservedEdge(), -1);
+}
+
+TEST_F(AppBarTest, APlacementThatCannotReserveMovesWhereItCan)
+{
+    // Saved at the inner edge: the monitor's other side.
+    Build(kPair);
+    bar->SetPlacement(bpRight);
+    EXPECT_EQ(bar->GetPlacement(), bpLeft);
+    EXPECT_EQ(form->OuterRect(), (AbRect{0, 0, 40, 1024}));
+    EXPECT_EQ(shell->ReservedEdge(), 0);
+    EXPECT_EQ(bar->GetCurrentMonitorId(), 0);
+
+    // A monitor added beside a bar docked at the right edge, with and without auto-hide: the
+    // bar leaves the edge that is now between two monitors.
+    for (const bool autoHide : {false, true}) {
+        SCOPED_TRACE(autoHide);
+        Build({kPair[0]});
+        bar->SetAutoHide(autoHide);
+        bar->SetPlacement(bpRight);
+        ASSERT_EQ(bar->GetPlacement(), bpRight);
+        shell->SetMonitors(kPair);
+        form->pump();
+        EXPECT_EQ(bar->GetPlacement(), bpLeft);
+        EXPECT_EQ(bar->GetCurrentMonitorId(), 0);
+        EXPECT_EQ(form->OuterRect().left, 0);
+        EXPECT_EQ(shell->ReservedEdge(), autoHide ? -1 : 0);
+    }
 }
 
 TEST_F(AppBarTest, InnerSideSizesAndSnapsWhileOtherSidesDoNot)

@@ -89,6 +89,9 @@ TEST(AppBarStrut, SidesSharedWithAnotherMonitorAreNotOuter)
         SCOPED_TRACE(testing::Message() << row.monitor << "/" << row.edge);
         EXPECT_EQ(AbEdgeIsOuter(pair, row.monitor, row.edge), row.outer);
     }
+    EXPECT_EQ(AbOuterEdges(pair, 0), 0b1011u) << "all but the right";
+    EXPECT_EQ(AbOuterEdges(pair, 1), 0b1110u) << "all but the left";
+    EXPECT_EQ(AbOuterEdges(pair, 2), 0u);
     EXPECT_EQ(AbMonitorOfRect(pair, {1000, 0, 1100, 40}), 1);
     EXPECT_EQ(AbMonitorOfRect(pair, {-500, -500, -400, -400}), 0);
     EXPECT_EQ(AbMonitorOfRect({}, {0, 0, 1, 1}), -1);
