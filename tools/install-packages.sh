@@ -8,7 +8,7 @@ packages=(build-essential cmake pkg-config qt6-base-dev qt6-multimedia-dev libti
           libcurl4-openssl-dev libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev
           locales xvfb openbox xdotool x11-utils xauth trayer wmctrl xclip x11-xserver-utils
           pulseaudio pulseaudio-utils desktop-file-utils clang-format ccache
-          qt6-qpa-plugins dbus-daemon)
+          qt6-qpa-plugins dbus-daemon xfwm4)
 packages+=("$@")
 
 missing=()

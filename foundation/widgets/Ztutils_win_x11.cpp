@@ -364,6 +364,25 @@ bool ZtX11OuterRect(std::uint32_t window, QRect& outer)
     return true;
 }
 
+std::uint32_t ZtX11FrameWindow(std::uint32_t window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window)
+        return 0;
+    const xcb_window_t root = Root(c);
+    xcb_window_t w = window;
+    // Window managers nest a client at most a few windows deep; the bound only guards a loop.
+    for (int depth = 0; depth < 16; ++depth) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+        if (!tree)
+            return 0;
+        if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
+            return w;
+        w = tree->parent;
+    }
+    return w;
+}
+
 bool ZtX11QueryPointer(QPoint& root, unsigned& mask)
 {
     xcb_connection_t* c = Connection();
@@ -441,6 +460,8 @@ void ZtX11EventWatch::ReadEvents()
             Q_EMIT PropertyChanged(e->window, e->atom);
         } else if (type == XCB_CONFIGURE_NOTIFY) {
             Q_EMIT GeometryChanged(reinterpret_cast<xcb_configure_notify_event_t*>(event)->window);
+        } else if (type == XCB_REPARENT_NOTIFY) {
+            Q_EMIT GeometryChanged(reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window);
         } else if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
             const xcb_window_t w = type == XCB_DESTROY_NOTIFY
                                        ? reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window

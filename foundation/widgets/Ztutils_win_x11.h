@@ -53,6 +53,9 @@ bool ZtX11IsMapped(std::uint32_t window);
 void ZtX11MapWindow(std::uint32_t window, bool map);
 // The window's outer rectangle in root coordinates, its frame (_NET_FRAME_EXTENTS) included.
 bool ZtX11OuterRect(std::uint32_t window, QRect& outer);
+// The window's top-level ancestor, the window manager's frame around it (the window itself
+// while it has none); 0 when the window is gone.
+std::uint32_t ZtX11FrameWindow(std::uint32_t window);
 // The frame the window manager adds on each side (left, right, top, bottom); zeros when none.
 std::array<int, 4> ZtX11FrameExtents(std::uint32_t window);
 // Asks the window manager which frame (left, right, top, bottom) it would give a window like
@@ -77,7 +80,8 @@ public:
     ~ZtX11EventWatch() override;
     // False when no X display could be opened.
     bool IsOpen() const;
-    // Property and structure changes of the window (a window that is gone is ignored).
+    // Property and structure changes of the window (a window that is gone is ignored). A
+    // window moved, resized or put into another parent reports GeometryChanged.
     void Watch(std::uint32_t window);
 
 Q_SIGNALS:

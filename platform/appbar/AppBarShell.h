@@ -149,6 +149,7 @@ class AppBarForm {
 public:
     using PostHandler = std::function<void(unsigned message, std::intptr_t wParam, std::intptr_t lParam)>;
     using TimerHandler = std::function<void()>;
+    using FrameMovedHandler = std::function<void()>;
 
     virtual ~AppBarForm() = default;
 
@@ -156,6 +157,9 @@ public:
     virtual std::uint64_t WindowId() = 0;
     // The outer rectangle, frame included.
     virtual AbRect OuterRect() = 0;
+    // The outer rectangle where the window manager has it now, read back from it: a move the
+    // window manager makes on its own (a drag by its title bar) reaches OuterRect only later.
+    virtual AbRect PlacedRect() { return OuterRect(); }
     // Moves and sizes the outer rectangle without restacking or activating the window.
     virtual void MoveTo(const AbRect& rect) = 0;
     // The floating window's outer rectangle around a client rectangle, and the client
@@ -203,6 +207,9 @@ public:
     virtual void StopTimer() = 0;
     virtual bool TimerActive() = 0;
     void SetTimerHandler(TimerHandler handler) { timerHandler_ = std::move(handler); }
+    // Told each time the window manager moved or resized the window's frame, whoever asked
+    // for it: also when the window manager moves it on its own, which nothing else tells.
+    void SetFrameMovedHandler(FrameMovedHandler handler) { frameMovedHandler_ = std::move(handler); }
     // Blocks the calling thread for a while (between the frames of a slide).
     virtual void Wait(int ms) = 0;
 
@@ -217,10 +224,16 @@ protected:
         if (timerHandler_)
             timerHandler_();
     }
+    void FrameMoved()
+    {
+        if (frameMovedHandler_)
+            frameMovedHandler_();
+    }
 
 private:
     PostHandler postHandler_;
     TimerHandler timerHandler_;
+    FrameMovedHandler frameMovedHandler_;
 };
 
 // A floating rectangle given from outside (a settings file, the end of a drag), as a window

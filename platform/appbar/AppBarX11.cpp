@@ -84,6 +84,7 @@ private:
 
 AppBarX11Form::AppBarX11Form(QWidget* widget)
     : AppBarWidgetForm(widget), showWatch_(std::make_unique<ShowWatch>(widget, [this] {
+          WatchFrame();
           if (styled_ && !restorePending_ && ZtX11Available())
               ApplyStyleStates(WmStates());
       }))
@@ -142,6 +143,47 @@ AbRect AppBarX11Form::OuterRect()
     // lag behind while the window manager re-maps the window); a docked window has no frame.
     const AbRect client = AbRect::FromQRect(widget_->geometry());
     return docked_ ? client : FloatingOuter(client);
+}
+
+AbRect AppBarX11Form::PlacedRect()
+{
+    QRect outer;
+    if (!widget_ || !ZtX11Available() || !ZtX11OuterRect(Id(*this), outer))
+        return OuterRect();
+    // The window's own rectangle converted as Qt converts its geometry, with the frame around
+    // it as OuterRect counts it.
+    const auto e = ZtX11FrameExtents(Id(*this));
+    const AbRect client = X11Scale().FromPhysical(
+        AbRect{outer.left() + e[0], outer.top() + e[2], outer.right() + 1 - e[1], outer.bottom() + 1 - e[3]});
+    const AbFrame f = docked_ ? AbFrame{} : FloatingFrame();
+    return {client.left - f.left, client.top - f.top, client.right + f.right, client.bottom + f.bottom};
+}
+
+void AppBarX11Form::WatchFrame()
+{
+    if (!widget_ || !ZtX11Available())
+        return;
+    const std::uint32_t id = Id(*this);
+    if (!frameWatch_) {
+        frameWatch_ = std::make_unique<ZtX11EventWatch>();
+        QObject::connect(frameWatch_.get(), &ZtX11EventWatch::GeometryChanged, frameWatch_.get(),
+                         [this](std::uint32_t window) { GeometryChanged(window); });
+        frameWatch_->Watch(id);
+    }
+    const std::uint32_t frame = ZtX11FrameWindow(id);
+    if (frame != 0 && frame != frameWindow_) {
+        frameWindow_ = frame;
+        frameWatch_->Watch(frame);
+    }
+}
+
+void AppBarX11Form::GeometryChanged(std::uint32_t window)
+{
+    // The window itself changed or went into another frame: the frame may be a new one.
+    if (window == Id(*this))
+        WatchFrame();
+    if (window == frameWindow_)
+        FrameMoved();
 }
 
 void AppBarX11Form::MoveTo(const AbRect& rect)

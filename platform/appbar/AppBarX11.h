@@ -24,6 +24,8 @@ public:
     ~AppBarX11Form() override;
 
     AbRect OuterRect() override;
+    // Read from the X server: the window manager moves the frame of its own accord.
+    AbRect PlacedRect() override;
     void MoveTo(const AbRect& rect) override;
     // The frame as seen on the floating window; before that, asked of the window manager for
     // a stand-in of the floating window (once, waiting at most half a second for the answer).
@@ -55,6 +57,10 @@ private:
     // wears its floating decorations, whose hints the question carries.
     void AskFloatingFrame();
     void RestoreStatesWhenMapped(std::vector<std::uint32_t> states, int triesLeft);
+    // Watches the window and the frame the window manager put it in (again after each
+    // re-parenting), and reports the frame's moves (AppBarForm::FrameMoved).
+    void WatchFrame();
+    void GeometryChanged(std::uint32_t window);
     // ---- AppBarX11_states.cpp: the window manager's states and workspace ----
     std::vector<std::uint32_t> WmStates();
     // Keeps what the floating window has of its own (it is about to dock).
@@ -66,6 +72,8 @@ private:
     // The window manager drops a window's states when it is hidden: each show (before the
     // window is mapped) puts the wanted ones back.
     std::unique_ptr<QObject> showWatch_;
+    std::unique_ptr<ZtX11EventWatch> frameWatch_;
+    std::uint32_t frameWindow_ = 0;
     // Expires with the form, so a late retry never touches a form that is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     AbFloatingFrame frame_;

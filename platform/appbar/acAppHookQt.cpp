@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -35,15 +36,31 @@ private:
     TacAppHookQt& owner_;
 };
 
+namespace {
+
+// How often the first button is asked for while the window manager drags the window.
+constexpr int kWmDragPollMs = 20;
+
+}  // namespace
+
 TacAppHookQt::TacAppHookQt(QWidget* form, TacCustomAppHookComponent& hook)
-    : QObject(form), form_(form), hook_(hook), loop_(hook), childWatch_(std::make_unique<ChildMouseWatch>(*this))
+    : QObject(form), form_(form), hook_(hook), loop_(hook), wmDrag_(hook),
+      childWatch_(std::make_unique<ChildMouseWatch>(*this))
 {
     form->installEventFilter(this);
     form->setMouseTracking(true);
+    hook_.Form().SetFrameMovedHandler([this] { FrameMoved(); });
+    wmDragPoll_.setInterval(kWmDragPollMs);
+    connect(&wmDragPoll_, &QTimer::timeout, this, [this] {
+        wmDrag_.Poll();
+        if (!wmDrag_.Running())
+            wmDragPoll_.stop();
+    });
 }
 
 TacAppHookQt::~TacAppHookQt()
 {
+    hook_.Form().SetFrameMovedHandler({});
     childWatch_.reset();
     if (form_)
         form_->removeEventFilter(this);
@@ -109,6 +126,17 @@ void TacAppHookQt::BeginMove(QPoint global)
     pendingCode_ = acmsg::HTCAPTION;
     pendingPos_ = global;
     form_->grabMouse();
+}
+
+void TacAppHookQt::FrameMoved()
+{
+    // A press the program holds itself (its own loop, or a click Qt delivered) moves nothing
+    // that the window manager drags.
+    const bool ownPress =
+        loop_.Running() || pendingCode_ != 0 || QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+    wmDrag_.FrameMoved(ownPress);
+    if (wmDrag_.Running() && !wmDragPoll_.isActive())
+        wmDragPoll_.start();
 }
 
 void TacAppHookQt::UpdateCursorShape(int hit)

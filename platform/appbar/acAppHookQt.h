@@ -5,12 +5,16 @@
 // client area is the caption double-click. The sizing band lies over the form's children
 // (a docked bar has no frame, its bars fill it): their presses and hovers meet the hit-test
 // first, and where it answers a sizing code the band takes the press and sets the pointer.
+// A drag that the window manager runs itself (by its title bar) is followed through the form's
+// frame moves and replayed the same way (AppBarWmDrag).
 
 #include "AppBarMoveSizeLoop.h"
+#include "AppBarWmDrag.h"
 #include "acAppHook.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -28,7 +32,7 @@ public:
     void BeginMove(QPoint global);
     // No SHOWWINDOW while set (a hide and show that only re-maps the window).
     void SetQuiet(bool quiet) { quiet_ = quiet; }
-    bool Moving() const { return loop_.Running(); }
+    bool Moving() const { return loop_.Running() || wmDrag_.Running(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,10 +52,13 @@ private:
     // A press or a hover on a child of the form; true when the band took it.
     bool ChildMouse(QObject* watched, QMouseEvent* event);
     void UpdateCursorShape(int hit);
+    void FrameMoved();
 
     QPointer<QWidget> form_;
     TacCustomAppHookComponent& hook_;
     AppBarMoveSizeLoop loop_;
+    AppBarWmDrag wmDrag_;
+    QTimer wmDragPoll_;
     bool quiet_ = false;
     // A press waits for the first pointer step before the loop begins, so a click is a click.
     int pendingCode_ = 0;

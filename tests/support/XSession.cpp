@@ -145,15 +145,8 @@ XSession::XSession(const Options& options)
     SetEnv("QT_QPA_PLATFORM", "xcb");
     if (!StartServer(options) || !MakeMonitors(options.monitors))
         return;
-    if (options.windowManager) {
-        Start({"openbox", "--sm-disable"});
-        // openbox publishes the work area once it manages the screen.
-        if (!WaitUntil([&] { return RootProperty("_NET_WORKAREA").find('=') != std::string::npos; },
-                       std::chrono::seconds(3))) {
-            error_ = "openbox did not publish _NET_WORKAREA";
-            return;
-        }
-    }
+    if (options.windowManager && !StartWindowManager(options.wm))
+        return;
     if (options.tray) {
         Start({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
                "--heighttype", "pixel", "--height", "24", "--SetDockType", "true", "--SetPartialStrut", "true"});
@@ -163,6 +156,39 @@ XSession::XSession(const Options& options)
         }
     }
     ok_ = true;
+}
+
+bool XSession::StartWindowManager(Wm wm)
+{
+    std::string name = "openbox";
+    if (wm == Wm::Openbox) {
+        Start({"openbox", "--sm-disable"});
+    } else {
+        name = "xfwm4";
+        // xfwm4 reads its settings from xfconfd, which its session bus starts on demand; the
+        // bus is its own, so the programs under test stay without one.
+        const std::string socket = home_.Path() + "runtime/wm-bus";
+        const std::string address = "unix:path=" + socket;
+        struct stat info {};
+        if (Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address}) < 0 ||
+            !WaitUntil([&] { return ::stat(socket.c_str(), &info) == 0; }, std::chrono::seconds(10))) {
+            error_ = "dbus-daemon for xfwm4 did not come up";
+            return false;
+        }
+        Start({"env", "DBUS_SESSION_BUS_ADDRESS=" + address, "NO_AT_BRIDGE=1", "xfwm4", "--compositor=off",
+               "--sm-client-disable"});
+    }
+    // The window manager publishes its check window and the work area once it manages the screen.
+    if (!WaitUntil(
+            [&] {
+                return RootProperty("_NET_SUPPORTING_WM_CHECK").find('#') != std::string::npos &&
+                       RootProperty("_NET_WORKAREA").find('=') != std::string::npos;
+            },
+            std::chrono::seconds(wm == Wm::Openbox ? 3 : 10))) {
+        error_ = name + " did not publish _NET_SUPPORTING_WM_CHECK and _NET_WORKAREA";
+        return false;
+    }
+    return true;
 }
 
 XSession::~XSession()

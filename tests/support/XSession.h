@@ -1,6 +1,6 @@
 #pragma once
-// An X session of its own for end-to-end tests: Xvfb on a free display, openbox as the
-// window manager (optionally a tray), and a temporary HOME with its XDG folders. The
+// An X session of its own for end-to-end tests: Xvfb on a free display, openbox (or xfwm4)
+// as the window manager (optionally a tray), and a temporary HOME with its XDG folders. The
 // test's own process keeps running offscreen; programs under test are started with
 // Env() so they talk to this display. Everything started here is ended on destruction.
 
@@ -23,11 +23,19 @@ public:
         int x = 0, y = 0, width = 0, height = 0;
     };
 
+    enum class Wm {
+        Openbox,  // openbox --sm-disable
+        // XFCE's xfwm4 with its defaults, without compositing or session, its settings daemon
+        // on a private session bus.
+        Xfwm4,
+    };
+
     struct Options {
         int width = 1920;
         int height = 1080;
-        bool windowManager = true;  // openbox --sm-disable
-        bool tray = false;          // trayer, an XEmbed notification area
+        bool windowManager = true;
+        Wm wm = Wm::Openbox;  // which one, with windowManager
+        bool tray = false;    // trayer, an XEmbed notification area
         // Empty: the whole screen is one monitor. Otherwise these, made before the window
         // manager starts (the server runs with -noreset, so they outlive every client).
         std::vector<Monitor> monitors;
@@ -83,6 +91,7 @@ public:
 
 private:
     bool StartServer(const Options& options);
+    bool StartWindowManager(Wm wm);
     bool MakeMonitors(const std::vector<Monitor>& monitors);
     void EndAll();
 

@@ -4,6 +4,7 @@
 #include "acAppBar.h"
 #include "AppBarMoveSizeLoop.h"
 #include "AppBarSim.h"
+#include "AppBarSimFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,9 @@ namespace {
 constexpr AbRect kScreen{0, 0, 1024, 768};
 constexpr AbRect kFloat{100, 100, 400, 160};  // 300 x 60
 
-class AppBarTest : public ::testing::Test {
+class AppBarTest : public AppBarSimFixture {
 protected:
-    void Build(std::vector<AbRect> monitors = {kScreen})
-    {
-        bar.reset();
-        form.reset();
-        shell = std::make_unique<AppBarSimShell>(std::move(monitors));
-        form = std::make_unique<AppBarSimForm>(*shell, kFloat);
-        bar = std::make_unique<TacAppBar>(*form, *shell);
-        bar->Docking.MaxHeight = 9999;
-        bar->Docking.MaxWidth = 9999;
-        bar->FormIsReadyAndInitialized();
-        form->pump();
-        bar->Docking.Height = 32;
-        bar->Docking.Width = 40;
-    }
+    void Build(std::vector<AbRect> monitors = {kScreen}) { BuildBar(std::move(monitors), kFloat); }
     void SetUp() override { Build(); }
 
     // A drag with the pointer from one point through others (Ctrl as set on the shell).
@@ -56,10 +44,6 @@ protected:
         bar->Dispatch(m);
         return int(m.Result);
     }
-
-    std::unique_ptr<AppBarSimShell> shell;
-    std::unique_ptr<AppBarSimForm> form;
-    std::unique_ptr<TacAppBar> bar;
 };
 
 TEST_F(AppBarTest, EachEdgeGivesItsRectangleAndShrinksTheWorkArea)

@@ -1,0 +1,224 @@
+// The real program dragged by the window manager's title bar, with real pointer input, under
+// openbox and under xfwm4 (one X session and one ctest entry each), beside a 27-pixel panel at
+// the top: a drop at each edge docks there and reserves the bar's space as a drop inside the
+// window does, a drop in the middle leaves a floating window where the window manager put it,
+// and a click or a double-click on the title bar docks nothing.
+
+#include "KestruneApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QPoint>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace kestrune_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kW = 1600;
+constexpr int kH = 900;
+constexpr int kPanel = 27;
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+void PrintTo(const Rect& r, std::ostream* out)
+{
+    *out << r.x << "," << r.y << " " << r.w << "x" << r.h;
+}
+
+class KestruneTitleBarDragE2E : public ::testing::TestWithParam<XSession::Wm> {
+protected:
+    static XSession::Options Desktop()
+    {
+        XSession::Options options;
+        options.width = kW;
+        options.height = kH;
+        options.wm = GetParam();
+        return options;
+    }
+
+    void SetUp() override
+    {
+        if (!XSession::Available())
+            GTEST_SKIP() << "Xvfb or openbox is not installed";
+        if (GetParam() == XSession::Wm::Xfwm4 && !XSession::Installed("xfwm4"))
+            GTEST_SKIP() << "xfwm4 is not installed";
+        ASSERT_TRUE(session.Ok()) << session.Error();
+        // A panel across the top, as a desktop's own.
+        ASSERT_GT(session.Start({KESTRUNE_TEST_DOCK, "1", std::to_string(kPanel), "TestPanel"}), 0);
+        ASSERT_TRUE(XSession::WaitUntil(
+            [&] {
+                return WorkArea(session) == std::vector<long long>{0, kPanel, kW, kH - kPanel};
+            },
+            10s))
+            << session.RootProperty("_NET_WORKAREA");
+    }
+
+    // A first start with the sample settings: floating at 100,100.
+    void StartFloating()
+    {
+        std::filesystem::remove_all(app.DataFolder());
+        ASSERT_TRUE(app.Start());
+        ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+        ASSERT_TRUE(app.Settled());
+        id = app.WindowId();
+    }
+
+    // Left, right, top and bottom widths of the frame; empty without one.
+    std::vector<long long> Extents() { return Cardinals(session.Run({"xprop", "-id", id, "_NET_FRAME_EXTENTS"})); }
+    Rect Client()
+    {
+        int r[4] = {-1, -1, -1, -1};
+        AbsoluteRect(session, id, r);
+        return {r[0], r[1], r[2], r[3]};
+    }
+    Rect Frame()
+    {
+        const Rect c = Client();
+        const std::vector<long long> e = Extents();
+        if (e.size() != 4)
+            return c;
+        return {c.x - int(e[0]), c.y - int(e[2]), c.w + int(e[0] + e[1]), c.h + int(e[2] + e[3])};
+    }
+    // The middle of the title bar.
+    QPoint TitleBar()
+    {
+        const Rect f = Frame();
+        const std::vector<long long> e = Extents();
+        return {f.x + f.w / 2, f.y + int(e.size() == 4 ? e[2] / 2 : 0)};
+    }
+    void Pointer(const char* action, QPoint p = {})
+    {
+        if (std::string(action) == "mousemove")
+            session.Run({"xdotool", "mousemove", std::to_string(p.x()), std::to_string(p.y())});
+        else
+            session.Run({"xdotool", action, "1"});
+    }
+    // Pressed on the title bar, moved through to `to` and released once `ready` holds: the window
+    // manager has taken the drag when the frame follows the first steps (openbox begins a move
+    // with the first motion and moves the frame from the next one on).
+    void DragTitleBar(QPoint to, const std::function<bool()>& ready)
+    {
+        const QPoint from = TitleBar();
+        const Rect start = Frame();
+        Pointer("mousemove", from);
+        Pointer("mousedown");
+        Pointer("mousemove", from + QPoint(10, 10));
+        Pointer("mousemove", from + QPoint(20, 20));
+        ASSERT_TRUE(XSession::WaitUntil([&] { return Frame().x == start.x + 20 && Frame().y == start.y + 20; }))
+            << ::testing::PrintToString(Frame());
+        for (int step = 1; step <= 4; ++step)
+            Pointer("mousemove", from + (to - from) * step / 4);
+        EXPECT_TRUE(XSession::WaitUntil(ready)) << ::testing::PrintToString(Frame());
+        Pointer("mouseup");
+    }
+    std::vector<long long> Strut() { return Cardinals(session.Run({"xprop", "-id", id, "_NET_WM_STRUT_PARTIAL"})); }
+    bool IsDock() { return Contains(session.Run({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}), "_TYPE_DOCK"); }
+    std::string Describe()
+    {
+        return session.Run({"xwininfo", "-id", id}) + session.Run({"xprop", "-id", id}) +
+               session.RootProperty("_NET_WORKAREA");
+    }
+    std::string ExitAndMainSection()
+    {
+        EXPECT_EQ(app.Exit(), 0);
+        const std::string text = Read(app.DataFolder() + "Kestrune.ini");
+        return text.substr(0, text.find("[OptionsForm"));
+    }
+
+    XSession session{Desktop()};
+    Kestrune app{session};
+    std::string id;
+};
+
+TEST_P(KestruneTitleBarDragE2E, ADropAtAnEdgeDocksAndAnywhereElseLeavesItFloating)
+{
+    // A click on the title bar and a double-click (which maximises under openbox) dock nothing.
+    StartFloating();
+    const Rect placed = Client();
+    Pointer("mousemove", TitleBar());
+    Pointer("click");
+    session.Run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+    if (GetParam() == XSession::Wm::Openbox) {
+        ASSERT_TRUE(XSession::WaitUntil([&] { return Contains(app.NetState(), "MAXIMIZED"); })) << Describe();
+        Pointer("mousemove", TitleBar());
+        session.Run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+    }
+    ASSERT_TRUE(XSession::WaitUntil([&] { return !Contains(app.NetState(), "MAXIMIZED") && Client() == placed; }))
+        << Describe();
+    ASSERT_TRUE(app.Settled());
+    EXPECT_FALSE(IsDock());
+    EXPECT_TRUE(Strut().empty()) << Describe();
+    EXPECT_EQ(Client(), placed);
+
+    // Dropped in the middle: floating where the window manager put it, and saved there.
+    const Rect before = Frame();
+    const QPoint by(300, 200);
+    DragTitleBar(TitleBar() + by, [&] { return Frame().x == before.x + by.x() && Frame().y == before.y + by.y(); });
+    ASSERT_TRUE(app.Settled());
+    const Rect moved{placed.x + by.x(), placed.y + by.y(), placed.w, placed.h};
+    EXPECT_EQ(Client(), moved) << Describe();
+    EXPECT_FALSE(IsDock());
+    EXPECT_TRUE(Strut().empty()) << Describe();
+    std::string saved = ExitAndMainSection();
+    EXPECT_TRUE(Contains(saved, "\r\nPlace=4\r\n")) << saved;
+    for (const std::string& entry : {"FloatLeft=" + std::to_string(moved.x), "FloatTop=" + std::to_string(moved.y)})
+        EXPECT_TRUE(Contains(saved, "\r\n" + entry + "\r\n")) << entry << "\n" << saved;
+
+    // Dropped at each edge, the pointer on the screen's last pixel (x=0 on the left): docked
+    // there beside the panel, reserving its thickness from the screen's edge.
+    struct Row {
+        const char* name;
+        int edge;
+        QPoint drop;
+    } rows[] = {
+        {"top", 1, {800, 2}},
+        {"bottom", 3, {800, kH - 1}},
+        {"left", 0, {0, 450}},
+        {"right", 2, {kW - 1, 450}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartFloating();
+        // While the pointer is at the edge the decorations go, as in a drag inside the window.
+        DragTitleBar(row.drop, [&] {
+            const std::vector<long long> e = Extents();
+            return e == std::vector<long long>{0, 0, 0, 0};
+        });
+        const auto docked = [&] {
+            const Rect r = Client();
+            const std::vector<long long> s = Strut();
+            if (!IsDock() || s.size() != 12)
+                return false;
+            switch (row.edge) {
+            case 0:
+                return r.x == 0 && r.y == kPanel && r.y + r.h == kH && s[0] == r.w;
+            case 1:
+                return r.x == 0 && r.y == kPanel && r.w == kW && s[2] == kPanel + r.h;
+            case 2:
+                return r.x + r.w == kW && r.y == kPanel && r.y + r.h == kH && s[1] == r.w;
+            default:
+                return r.x == 0 && r.w == kW && r.y + r.h == kH && s[3] == r.h;
+            }
+        };
+        EXPECT_TRUE(XSession::WaitUntil(docked, 10s)) << Describe();
+        saved = ExitAndMainSection();
+        EXPECT_TRUE(Contains(saved, "\r\nPlace=" + std::to_string(row.edge) + "\r\n")) << saved;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, KestruneTitleBarDragE2E,
+                         ::testing::Values(XSession::Wm::Openbox, XSession::Wm::Xfwm4),
+                         [](const ::testing::TestParamInfo<XSession::Wm>& wm) {
+                             return std::string(wm.param == XSession::Wm::Openbox ? "openbox" : "xfwm4");
+                         });
+
+}  // namespace
