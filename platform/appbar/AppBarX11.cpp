@@ -155,8 +155,7 @@ AbRect AppBarX11Form::PlacedRect()
     const auto e = ZtX11FrameExtents(Id(*this));
     const AbRect client = X11Scale().FromPhysical(
         AbRect{outer.left() + e[0], outer.top() + e[2], outer.right() + 1 - e[1], outer.bottom() + 1 - e[3]});
-    const AbFrame f = docked_ ? AbFrame{} : FloatingFrame();
-    return {client.left - f.left, client.top - f.top, client.right + f.right, client.bottom + f.bottom};
+    return docked_ ? client : FloatingOuter(client);
 }
 
 void AppBarX11Form::WatchFrame()
