@@ -45,18 +45,12 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A name beside base for a temporary, of the form the start-up's clean-up knows.
-std::string CandidateName(const std::string& base)
-{
-    return ZtTemporaryNameFor(base);
-}
-
 // Creates a new file of a unique name beside base, exclusively (never opening an existing
 // file or following a link); its descriptor, or -1 with errno set.
 int CreateUnique(const std::string& base, std::string& name, mode_t mode = 0666)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = CandidateName(base);
+        name = ZtTemporaryNameFor(base);
         if (const int code = Injected(ZtWriteStep::Create, name)) {
             errno = code;
             return -1;
@@ -101,7 +95,7 @@ int NameTemporary(int fd, const std::string& target, std::string& name)
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = CandidateName(target);
+        name = ZtTemporaryNameFor(target);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return 0;
         if (errno != EEXIST)
@@ -261,7 +255,7 @@ bool PrepareCopy(const std::string& source, const std::string& copy, std::string
         return Fail(error, "it is not a regular file");
 
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = CandidateName(copy);
+        temp = ZtTemporaryNameFor(copy);
         if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno != EEXIST)

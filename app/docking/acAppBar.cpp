@@ -54,7 +54,7 @@ AppBarMonitor TacAppBar::CurrentMonitor()
 
 bool TacAppBar::CanReserveAt(TacAppBarPlacement placement)
 {
-    return placement == bpFloat || (CurrentMonitor().reservableEdges & (1u << unsigned(placement))) != 0;
+    return placement == bpFloat || CurrentMonitor().Reserves(placement);
 }
 
 AbRect TacAppBar::ScreenRect()

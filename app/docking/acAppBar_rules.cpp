@@ -93,8 +93,7 @@ TacAppBarPlacement acDragRule(const TacDragRuleInput& in, int& hopMonitor)
         result = toRight < toLeft ? bpRight : bpLeft;
     else
         result = toBottom < toTop ? bpBottom : bpTop;
-    const bool reservable = (cur.reservableEdges & (1u << unsigned(result))) != 0;
-    if ((in.allowed & acEdge(result)) == 0 || !reservable)
+    if ((in.allowed & acEdge(result)) == 0 || !cur.Reserves(result))
         result = floatAllowed ? bpFloat : in.current;
     return result;
 }
@@ -121,12 +120,11 @@ TacDockTarget acReservingDock(const std::vector<AppBarMonitor>& monitors, int mo
     if (placement == bpFloat || monitors.empty())
         return {placement, monitor};
     monitor = std::clamp(monitor, 0, int(monitors.size()) - 1);
-    const auto reserves = [&](int m, TacAppBarPlacement p) {
-        return (monitors[size_t(m)].reservableEdges & (1u << unsigned(p))) != 0;
-    };
-    if (reserves(monitor, placement))
+    if (monitors[size_t(monitor)].Reserves(placement))
         return {placement, monitor};
-    const auto fits = [&](int m, TacAppBarPlacement p) { return (allowed & acEdge(p)) != 0 && reserves(m, p); };
+    const auto fits = [&](int m, TacAppBarPlacement p) {
+        return (allowed & acEdge(p)) != 0 && monitors[size_t(m)].Reserves(p);
+    };
     const TacAppBarPlacement opposite = acOppositeEdge(placement);
     if (fits(monitor, opposite))
         return {opposite, monitor};

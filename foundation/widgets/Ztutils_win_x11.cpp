@@ -1,6 +1,7 @@
 #include "Ztutils_win_x11.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QWindow>
@@ -348,7 +349,7 @@ bool ZtX11RequestFrameExtents(std::uint32_t like, std::uint32_t windowType, std:
     return answered;
 }
 
-bool ZtX11OuterRect(std::uint32_t window, QRect& outer)
+bool ZtX11ClientRect(std::uint32_t window, QRect& client)
 {
     xcb_connection_t* c = Connection();
     if (!c || !window)
@@ -358,9 +359,17 @@ bool ZtX11OuterRect(std::uint32_t window, QRect& outer)
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, Root(c), 0, 0), nullptr));
     if (!geometry || !origin)
         return false;
+    client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    return true;
+}
+
+bool ZtX11OuterRect(std::uint32_t window, QRect& outer)
+{
+    QRect client;
+    if (!ZtX11ClientRect(window, client))
+        return false;
     const auto e = ZtX11FrameExtents(window);
-    outer = QRect(origin->dst_x - e[0], origin->dst_y - e[2], geometry->width + e[0] + e[1],
-                  geometry->height + e[2] + e[3]);
+    outer = client.marginsAdded(QMargins(e[0], e[2], e[1], e[3]));
     return true;
 }
 

@@ -51,6 +51,8 @@ bool ZtX11IsMapped(std::uint32_t window);
 // Maps or unmaps a window behind Qt's back (the window manager withdraws and re-manages it,
 // reading its type again); the widget sees no hide or show.
 void ZtX11MapWindow(std::uint32_t window, bool map);
+// The window's own rectangle in root coordinates, also inside a window manager's frame.
+bool ZtX11ClientRect(std::uint32_t window, QRect& client);
 // The window's outer rectangle in root coordinates, its frame (_NET_FRAME_EXTENTS) included.
 bool ZtX11OuterRect(std::uint32_t window, QRect& outer);
 // The window's top-level ancestor, the window manager's frame around it (the window itself

@@ -84,6 +84,9 @@ struct AppBarMonitor {
     AbRect bounds;
     AbRect workArea;
     unsigned reservableEdges = 0xF;
+
+    // A bar docked at the edge (0..3) reserves space there.
+    constexpr bool Reserves(int edge) const { return edge >= 0 && edge <= 3 && (reservableEdges >> edge) & 1u; }
 };
 
 // What the desktop tells a registered bar.

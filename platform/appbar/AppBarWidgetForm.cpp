@@ -25,6 +25,19 @@ std::uint64_t AppBarWidgetForm::WindowId()
     return widget_->windowHandle() ? std::uint64_t(widget_->windowHandle()->winId()) : std::uint64_t(widget_->winId());
 }
 
+namespace {
+
+// The frame the window manager puts around the widget's window, as Qt knows it.
+QMargins FrameOf(const QWidget& widget)
+{
+    const QRect frame = widget.frameGeometry();
+    const QRect client = widget.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+}  // namespace
+
 AbRect AppBarWidgetForm::OuterRect()
 {
     return widget_ ? AbRect::FromQRect(widget_->frameGeometry()) : AbRect{};
@@ -34,21 +47,15 @@ void AppBarWidgetForm::MoveTo(const AbRect& rect)
 {
     if (!widget_ || rect.IsEmpty())
         return;
-    const QRect frame = widget_->frameGeometry();
-    const QRect client = widget_->geometry();
     // The frame the window manager adds stays around the new client rectangle.
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                           frame.bottom() - client.bottom());
-    Ztb_SetFormGeometry(widget_, rect.ToQRect().marginsRemoved(margins));
+    Ztb_SetFormGeometry(widget_, rect.ToQRect().marginsRemoved(FrameOf(*widget_)));
 }
 
 AbFrame AppBarWidgetForm::SeenFrame()
 {
     if (widget_ && widget_->isVisible() && !docked_) {
-        const QRect outer = widget_->frameGeometry();
-        const QRect client = widget_->geometry();
-        const AbFrame f{client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-                        outer.bottom() - client.bottom()};
+        const QMargins m = FrameOf(*widget_);
+        const AbFrame f{m.left(), m.top(), m.right(), m.bottom()};
         if (!f.IsNull() && f.left >= 0 && f.top >= 0 && f.right >= 0 && f.bottom >= 0)
             seenFrame_ = f;
     }

@@ -147,14 +147,12 @@ AbRect AppBarX11Form::OuterRect()
 
 AbRect AppBarX11Form::PlacedRect()
 {
-    QRect outer;
-    if (!widget_ || !ZtX11Available() || !ZtX11OuterRect(Id(*this), outer))
+    QRect physical;
+    if (!widget_ || !ZtX11Available() || !ZtX11ClientRect(Id(*this), physical))
         return OuterRect();
     // The window's own rectangle converted as Qt converts its geometry, with the frame around
     // it as OuterRect counts it.
-    const auto e = ZtX11FrameExtents(Id(*this));
-    const AbRect client = X11Scale().FromPhysical(
-        AbRect{outer.left() + e[0], outer.top() + e[2], outer.right() + 1 - e[1], outer.bottom() + 1 - e[3]});
+    const AbRect client = X11Scale().FromPhysical(AbRect::FromQRect(physical));
     return docked_ ? client : FloatingOuter(client);
 }
 

@@ -20,6 +20,17 @@ namespace kestrune_test {
 
 using namespace std::chrono_literals;
 
+// A window's place and size on the screen, as the checks compare and print it.
+struct Rect {
+    long long x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+inline void PrintTo(const Rect& r, std::ostream* out)
+{
+    *out << r.x << "," << r.y << " " << r.w << "x" << r.h;
+}
+
 inline const std::string kRuntime = KESTRUNE_RUNTIME_DIR;
 
 inline bool Contains(const std::string& text, const std::string& part)

@@ -47,16 +47,6 @@ const Layout kLayouts[] = {
     {"PrimaryAt2Right", "L=1;R=2", {kLargeRight, kSmallLeft}},
 };
 
-struct Rect {
-    long long x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const Rect&) const = default;
-};
-
-void PrintTo(const Rect& r, std::ostream* out)
-{
-    *out << r.x << "," << r.y << " " << r.w << "x" << r.h;
-}
-
 XSession::Options Screens(const Layout& layout)
 {
     XSession::Options options;

@@ -23,16 +23,6 @@ namespace {
 constexpr long long kW = 1920;  // the session's screen, in physical pixels
 constexpr long long kH = 1080;
 
-struct Rect {
-    long long x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const Rect&) const = default;
-};
-
-void PrintTo(const Rect& r, std::ostream* out)
-{
-    *out << r.x << "," << r.y << " " << r.w << "x" << r.h;
-}
-
 class KestruneScaledE2E : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override

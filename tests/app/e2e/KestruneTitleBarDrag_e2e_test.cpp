@@ -24,16 +24,6 @@ constexpr int kW = 1600;
 constexpr int kH = 900;
 constexpr int kPanel = 27;
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const Rect&) const = default;
-};
-
-void PrintTo(const Rect& r, std::ostream* out)
-{
-    *out << r.x << "," << r.y << " " << r.w << "x" << r.h;
-}
-
 class KestruneTitleBarDragE2E : public ::testing::TestWithParam<XSession::Wm> {
 protected:
     static XSession::Options Desktop()
@@ -93,7 +83,7 @@ protected:
     {
         const Rect f = Frame();
         const std::vector<long long> e = Extents();
-        return {f.x + f.w / 2, f.y + int(e.size() == 4 ? e[2] / 2 : 0)};
+        return QPoint(int(f.x + f.w / 2), int(f.y + (e.size() == 4 ? e[2] / 2 : 0)));
     }
     void Pointer(const char* action, QPoint p = {})
     {
