@@ -26,6 +26,9 @@ namespace kestrune_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// How long a server, window manager, bus or tray may take to come up. Only a failure waits
+// this long; on a machine busy with builds and other sessions a start can take many seconds.
+constexpr auto kStartDeadline = std::chrono::seconds(30);
 
 bool OnPath(const std::string& program)
 {
@@ -150,7 +153,7 @@ XSession::XSession(const Options& options)
     if (options.tray) {
         Start({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
                "--heighttype", "pixel", "--height", "24", "--SetDockType", "true", "--SetPartialStrut", "true"});
-        if (!WaitUntil([&] { return HasTray(); }, std::chrono::seconds(3))) {
+        if (!WaitUntil([&] { return HasTray(); }, kStartDeadline)) {
             error_ = "trayer did not take the notification area";
             return;
         }
@@ -171,7 +174,7 @@ bool XSession::StartWindowManager(Wm wm)
         const std::string address = "unix:path=" + socket;
         struct stat info {};
         if (Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address}) < 0 ||
-            !WaitUntil([&] { return ::stat(socket.c_str(), &info) == 0; }, std::chrono::seconds(10))) {
+            !WaitUntil([&] { return ::stat(socket.c_str(), &info) == 0; }, kStartDeadline)) {
             error_ = "dbus-daemon for xfwm4 did not come up";
             return false;
         }
@@ -184,7 +187,7 @@ bool XSession::StartWindowManager(Wm wm)
                 return RootProperty("_NET_SUPPORTING_WM_CHECK").find('#') != std::string::npos &&
                        RootProperty("_NET_WORKAREA").find('=') != std::string::npos;
             },
-            std::chrono::seconds(wm == Wm::Openbox ? 3 : 10))) {
+            kStartDeadline)) {
         error_ = name + " did not publish _NET_SUPPORTING_WM_CHECK and _NET_WORKAREA";
         return false;
     }
@@ -215,7 +218,7 @@ bool XSession::StartServer(const Options& options)
     }
     // Xvfb writes the display number it chose, then a newline, once it accepts clients.
     std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto deadline = Clock::now() + kStartDeadline;
     while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
         pollfd pfd{fds[0], POLLIN, 0};
         if (::poll(&pfd, 1, 100) <= 0)
