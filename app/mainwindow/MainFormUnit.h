@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class HNodeT;
 class QAction;
@@ -287,6 +288,9 @@ private:
     // Shows a message; while the session ends nobody is there to close a box, so it goes
     // to the standard error output instead.
     void ShowMessage(const QString& text);
+    // Ends a start on a data folder that cannot be held: the text said on the standard
+    // error output, in the folder's log and in a message box.
+    void RefuseUnguardedStart(const std::string& text);
     // Writes the settings file and then the item file; a failed item save's reason in
     // *itemFailure.
     bool SaveSettingsAndItems(std::string* itemFailure);
@@ -303,6 +307,8 @@ private:
     TZtFolderLock dataFolderLock_;
     // The root-window property that names this window for the data folder it holds.
     std::string dataFolderProperty_;
+    // What the start-up removed of killed saves, logged once the log is open.
+    std::vector<std::string> removedTemporaries_;
     std::string settingsFileName_;
     QMenuBar* mainMenu_ = nullptr;
     bool showAtStart_ = true;
