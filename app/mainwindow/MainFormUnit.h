@@ -250,7 +250,7 @@ public:
     // ---- settings ----
     bool SaveSettings() override;
     // SaveSettings for the exit, after which nothing saves the items again: an item file
-    // that could not be written is said (as a failed settings save is) and logged.
+    // that could not be written is said (as a failed settings save is), and both are logged.
     void SaveSettingsAtExit();
     bool LoadSettings() override;
     void ApplyOptions(int placement) override;
@@ -291,9 +291,9 @@ private:
     // Ends a start on a data folder that cannot be held: the text said on the standard
     // error output, in the folder's log and in a message box.
     void RefuseUnguardedStart(const std::string& text);
-    // Writes the settings file and then the item file; a failed item save's reason in
-    // *itemFailure.
-    bool SaveSettingsAndItems(std::string* itemFailure);
+    // Writes the settings file and then, whether or not that was written, the item file;
+    // says what failed (a failed item save alone only at exit, and logs it then).
+    bool SaveSettingsAndItems(bool atExit);
 
     Services services_;
     std::unique_ptr<TMainFormDocking> docking_;
