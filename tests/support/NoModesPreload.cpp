@@ -37,8 +37,11 @@ void Record(OpenAt openat, const char* path, mode_t mode)
     const int fd = openat(AT_FDCWD, record, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
-    if (length > 0 && static_cast<size_t>(length) < sizeof line) [[maybe_unused]]
+    if (length > 0 && static_cast<size_t>(length) < sizeof line) {
+        // A line that cannot be written is missing from the record: the test counts them.
         const ssize_t written = ::write(fd, line, static_cast<size_t>(length));
+        static_cast<void>(written);
+    }
     ::close(fd);
 }
 
@@ -63,45 +66,28 @@ mode_t ModeArgument(int flags, va_list arguments)
 
 extern "C" {
 
-int open(const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeArgument(flags, arguments);
-    va_end(arguments);
-    static const OpenAt real = Next("openat");
-    return Open(real, AT_FDCWD, path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeArgument(flags, arguments);
-    va_end(arguments);
-    static const OpenAt real = Next("openat64");
-    return Open(real, AT_FDCWD, path, flags, mode);
-}
-
 int openat(int folder, const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = ModeArgument(flags, arguments);
     va_end(arguments);
+    // Files are 64-bit here: openat64 is another name of the same call.
     static const OpenAt real = Next("openat");
     return Open(real, folder, path, flags, mode);
 }
 
-int openat64(int folder, const char* path, int flags, ...)
+int open(const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = ModeArgument(flags, arguments);
     va_end(arguments);
-    static const OpenAt real = Next("openat64");
-    return Open(real, folder, path, flags, mode);
+    return openat(AT_FDCWD, path, flags, mode);
 }
+
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int openat64(int folder, const char* path, int flags, ...) __attribute__((alias("openat")));
 
 int fchmod(int, mode_t)
 {

@@ -1,5 +1,5 @@
-// The real program where its data meets an unfriendly world, each case in a portable copy of
-// its own in one shared X session: a settings file that cannot be written (a link into a
+// The real program where its data meets an unfriendly world, in one shared X session, each
+// case with a data folder of its own: a settings file that cannot be written (a link into a
 // folder that is gone) costs no item change; a lock file left by another user or made
 // read-only still keeps a second copy out; the start-up removes what killed saves left of its
 // own files only, beside a link's target too, and logs each removal; on a file system without
@@ -168,19 +168,21 @@ TEST_F(KestruneDataSafetyE2E, ALeftOverLockThisUserMayOnlyReadStillKeepsASecondC
         {"another-users-0644", true,
          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
     };
+    // The installed copy, whose data folder holds only its own files to compare.
+    Kestrune app{Session()};
+    const std::string folder = app.DataFolder(), lock = folder + "Kestrune.lock";
+    fs::create_directories(folder);
+    std::ofstream(folder + "Kestrune.ini", std::ios::binary) << SampleSettings();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.anotherUser && ::geteuid() != 0)
             continue;  // giving a file another owner needs root
-        const std::string folder = Folder(row.name);
-        Kestrune app = CopyWithSettings(Session(), folder);
-        const std::string lock = folder + "Kestrune.lock";
         std::ofstream(lock) << "";
         if (row.anotherUser) {
             ASSERT_EQ(::chown(lock.c_str(), 54321, 54321), 0);
         }
         fs::permissions(lock, row.mode);
-        app.executable = AsPlainUser(Session(), row.name, app.executable);
+        app.executable = AsPlainUser(Session(), row.name, kRuntime + "kestrune");
 
         ASSERT_TRUE(app.Start());
         const auto held = FolderSnapshot(folder);
