@@ -112,6 +112,9 @@ int main(int argc, char** argv)
             if (mainForm->ShowAtStart())
                 mainForm->show();
             QApplication::exec();
+        } else {
+            // The data folder could not be held (said already): the start failed.
+            status = 1;
         }
     } catch (const std::exception& error) {
         ZtMessageSink().ShowMessage(nullptr, QString::fromUtf8(error.what()));

@@ -37,7 +37,7 @@ std::string CopyToTemporary(const std::string& existing, const std::string& newN
         return {};
     }
     bool ok = ZtCopyAll(in, out);
-    ok = ok && fchmod(out, st.st_mode & 07777) == 0;
+    ok = ok && ZtSetFileMode(out, st.st_mode & 07777) == 0;
     // On disk before it is renamed into place, so a crash cannot leave an empty file there.
     ok = ok && fsync(out) == 0;
     ok = close(out) == 0 && ok;

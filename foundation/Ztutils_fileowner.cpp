@@ -64,5 +64,5 @@ int ZtTakeOwnerAndAttributes(int fd, const std::string& from, const struct stat&
         ::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
     CopyAttributes(fd, from);
     // Last: a change of owner or group clears the set-user-ID and set-group-ID bits.
-    return ::fchmod(fd, info.st_mode & 07777) == 0 ? 0 : errno;
+    return ZtSetFileMode(fd, info.st_mode & 07777);
 }

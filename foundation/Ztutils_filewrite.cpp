@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,8 +47,10 @@ std::string FolderOf(const std::string& path)
 }
 
 // Creates a new file of a unique name beside base, exclusively (never opening an existing
-// file or following a link); its descriptor, or -1 with errno set.
-int CreateUnique(const std::string& base, std::string& name, mode_t mode = 0666)
+// file or following a link); its descriptor, or -1 with errno set. Whoever opens the name
+// in the moment after keeps reading through what they opened, so the file is its owner's
+// alone from the start (narrower where mode is): the caller gives it its permissions.
+int CreateUnique(const std::string& base, std::string& name, mode_t mode = 0600)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = ZtTemporaryNameFor(base);
@@ -55,7 +58,7 @@ int CreateUnique(const std::string& base, std::string& name, mode_t mode = 0666)
             errno = code;
             return -1;
         }
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -64,8 +67,9 @@ int CreateUnique(const std::string& base, std::string& name, mode_t mode = 0666)
 }
 
 // Opens the file that takes the new contents, in the target's folder: one without a name
-// where the file system has them, so that a crash leaves nothing behind; else one of a
-// unique name made exclusively. `name` is empty while the file has none.
+// where the file system has them, so that a crash leaves nothing behind (with mode less
+// the umask); else one of a unique name made exclusively, its owner's alone until the
+// caller gives it its permissions. `name` is empty while the file has none.
 int OpenTemporary(const std::string& target, mode_t mode, std::string& name)
 {
     name.clear();
@@ -148,6 +152,25 @@ int CloseChecked(int fd, const std::string& path)
     const int injected = Injected(ZtWriteStep::Close, path);
     const int closed = ::close(fd) == 0 ? 0 : errno;
     return injected ? injected : closed;
+}
+
+// The process's umask, read without changing it (umask(2) can only set it, and another
+// thread may be creating a file meanwhile).
+mode_t CurrentUmask()
+{
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &value) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(value & 0777);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
 }
 
 // Makes a finished rename survive a crash. A folder that cannot be synced leaves nothing
@@ -364,11 +387,15 @@ bool ZtReplaceFileWith(const std::string& path, const std::function<bool(ZtWrite
         return false;
 
     std::string temp;
-    const int fd = OpenTemporary(target, static_cast<mode_t>(options.newFileMode & 07777), temp);
+    const mode_t newMode = static_cast<mode_t>(options.newFileMode & 07777);
+    const int fd = OpenTemporary(target, newMode, temp);
     if (fd < 0)
         return FailWith(error, errno);
-    // What the replaced file has besides its bytes; a new file has what any new file gets.
-    int code = exists ? ZtTakeOwnerAndAttributes(fd, target, old) : 0;
+    // What the replaced file has besides its bytes; a new file has what any new file gets,
+    // which a temporary made with a name gets only now.
+    int code = exists         ? ZtTakeOwnerAndAttributes(fd, target, old)
+               : temp.empty() ? 0
+                              : ZtSetFileMode(fd, newMode & ~CurrentUmask());
     bool produced = true;
     if (code == 0) {
         FileSink sink(fd, temp);
@@ -420,6 +447,31 @@ bool ZtKeepCopyOf(const std::string& source, const std::string& copy, std::strin
 {
     std::string temp;
     return PrepareCopy(source, copy, temp, error) && PlaceCopy(temp, copy, error);
+}
+
+int ZtSetFileMode(int fd, unsigned mode)
+{
+    int code = Injected(ZtWriteStep::Mode, std::string());
+    if (code == 0 && ::fchmod(fd, static_cast<mode_t>(mode & 07777)) != 0)
+        code = errno;
+    switch (code) {
+    case 0:
+        return 0;
+    // No permissions kept here: the file shows what the mount gives every file. (ENOTSUP
+    // is EOPNOTSUPP on Linux.)
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return 0;
+    case EPERM: {
+        // Refused to the file's owner (or to root): a mount that cannot show the mode, such
+        // as vfat, which refuses what it cannot represent.
+        struct stat info {};
+        const uid_t self = ::geteuid();
+        return ::fstat(fd, &info) == 0 && (info.st_uid == self || self == 0) ? 0 : code;
+    }
+    default:
+        return code;
+    }
 }
 
 void ZtSetWriteFault(ZtWriteFault fault)

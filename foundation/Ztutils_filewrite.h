@@ -40,10 +40,11 @@ struct ZtReplaceOptions {
 // - only a regular file is replaced (a folder, a pipe or a device fails);
 // - the new contents go to a temporary file beside the file, one without a name until it
 //   is whole, so that a crash leaves nothing behind (where the file system has no such
-//   files, one of a unique name made exclusively); it gets the replaced file's owner,
-//   group, extended attributes and permissions as far as the system allows
-//   (ZtTakeOwnerAndAttributes; a new file: newFileMode less the umask), is synced, given a
-//   unique name, closed and renamed over the file; the folder is synced after.
+//   files, one of a unique name made exclusively, readable by its owner alone until it
+//   gets its permissions); it gets the replaced file's owner, group, extended attributes
+//   and permissions as far as the system allows (ZtTakeOwnerAndAttributes; a new file:
+//   newFileMode less the umask), is synced, given a unique name, closed and renamed over
+//   the file; the folder is synced after.
 // False with the reason in *error: the file and its backup are then as they were, byte for
 // byte, and no temporary file is left.
 bool ZtReplaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr,
@@ -65,8 +66,13 @@ bool ZtKeepCopyOf(const std::string& source, const std::string& copy, std::strin
 // as far as the system allows: its owner and group (where the caller may not give the owner,
 // the group; where neither, the file stays the caller's), its extended attributes (access
 // control lists among them; each one that cannot be set is left out), and then its
-// permissions. 0, or the errno of the failed permission change.
+// permissions (ZtSetFileMode). 0, or the errno of the failed permission change.
 int ZtTakeOwnerAndAttributes(int fd, const std::string& from, const struct stat& info);
+// Gives the open file fd the permissions mode (07777 of it). A file system that keeps no
+// permissions of its own (FAT, exFAT and many FUSE ones: it answers ENOSYS, EOPNOTSUPP, or
+// EPERM for a file the caller owns) leaves the file with those it shows for every file, as
+// it keeps no owner either: that is no failure. 0, or the errno of the failed change.
+int ZtSetFileMode(int fd, unsigned mode);
 
 // write(2) until every byte is written, through interruptions and short writes. False
 // with errno set.
@@ -80,11 +86,13 @@ bool ZtCopyAll(int from, ZtWriteSink& to);
 bool ZtAppendWhole(int fd, std::string_view bytes);
 
 // ---- test seam -----------------------------------------------------------------------
-enum class ZtWriteStep { Create, Write, Sync, Close, Backup, Rename };
+// Mode: a change of permissions (ZtSetFileMode).
+enum class ZtWriteStep { Create, Write, Sync, Close, Backup, Rename, Mode };
 // Asked before each step of every checked write with the file it concerns (the folder,
 // ending in "/", for a temporary without a name; the empty text for an append to an open
-// file or a temporary that has no name yet); a nonzero errno makes that step fail as if
-// the system had refused it (EOPNOTSUPP for a temporary without a name: one with a name
-// is made instead). Tests only; the empty function removes it.
+// file, a temporary that has no name yet or a change of permissions); a nonzero errno
+// makes that step fail as if the system had refused it (EOPNOTSUPP for a temporary
+// without a name: one with a name is made instead). Tests only; the empty function
+// removes it.
 using ZtWriteFault = std::function<int(ZtWriteStep step, const std::string& path)>;
 void ZtSetWriteFault(ZtWriteFault fault);

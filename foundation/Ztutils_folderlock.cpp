@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -24,7 +25,7 @@ TZtFolderLock::~TZtFolderLock()
 }
 
 TZtFolderLock::TZtFolderLock(TZtFolderLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_))
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), problem_(std::move(other.problem_))
 {}
 
 TZtFolderLock& TZtFolderLock::operator=(TZtFolderLock&& other) noexcept
@@ -33,6 +34,7 @@ TZtFolderLock& TZtFolderLock::operator=(TZtFolderLock&& other) noexcept
         Release();
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
+        problem_ = std::move(other.problem_);
     }
     return *this;
 }
@@ -40,25 +42,42 @@ TZtFolderLock& TZtFolderLock::operator=(TZtFolderLock&& other) noexcept
 TZtFolderLock::Result TZtFolderLock::TryHold(const std::string& folder, const std::string& fileName)
 {
     Release();
+    problem_.clear();
     std::string path = folder;
     ZT_AddTrailingSlash(path);
     path += fileName;
+    const auto unavailable = [this](const std::string& why) {
+        problem_ = why;
+        return Result::Unavailable;
+    };
+    // Close-on-exec: a command the program starts must not keep the folder after it ends.
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
     // A holder that ends removes its file: the file opened here may be one it just removed,
     // and a lock on that would hold nothing. Then the new file is tried, a few times at most.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        // Close-on-exec: a command the program starts must not keep the folder after it ends.
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0644);
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            // Another user's file, or one that may only be read: a lock needs no more.
+            const int refused = errno;
+            fd = ::open(path.c_str(), O_RDONLY | kFlags);
+            if (fd < 0 && errno == ENOENT)
+                errno = refused;  // not there, and not to be made here
+        }
         if (fd < 0)
-            return Result::Unavailable;
+            return unavailable(errno == ELOOP    ? "it is a symbolic link"
+                               : errno == EISDIR ? "it is a folder, not a file"
+                                                 : std::strerror(errno));
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             ::close(fd);
-            return Result::Unavailable;
+            return unavailable("it is not a regular file");
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
-            return error == EWOULDBLOCK ? Result::HeldElsewhere : Result::Unavailable;
+            if (error == EWOULDBLOCK)
+                return Result::HeldElsewhere;
+            return unavailable(std::strerror(error));
         }
         struct stat named {};
         if (::stat(path.c_str(), &named) == 0 && SameFile(named, opened)) {
@@ -68,7 +87,7 @@ TZtFolderLock::Result TZtFolderLock::TryHold(const std::string& folder, const st
         }
         ::close(fd);
     }
-    return Result::Unavailable;
+    return unavailable("it was removed and made again while it was being locked");
 }
 
 void TZtFolderLock::Release()

@@ -3,7 +3,9 @@
 // lock file in it for as long as it runs. The kernel lets go of the lock however the
 // holder ends, a kill included, so a lock file left behind by a killed holder is simply
 // taken over; no process id or host name is read, so a reused process id or a changed
-// host name cannot make a dead holder look alive or a live one look dead.
+// host name cannot make a dead holder look alive or a live one look dead. flock needs no
+// write access: a lock file that can only be read (another user's, left by a start under
+// sudo, or one made read-only) holds the folder all the same.
 
 #include <string>
 
@@ -12,7 +14,7 @@ public:
     enum class Result {
         Held,           // this object holds the folder now
         HeldElsewhere,  // another holder has it; nothing in the folder was changed
-        Unavailable,    // the lock file cannot be created or locked (read-only folder, no locks)
+        Unavailable,    // the lock file cannot be created, opened or locked (Problem() says why)
     };
 
     TZtFolderLock() = default;
@@ -24,9 +26,12 @@ public:
 
     // Tries once, without waiting, to hold folder + fileName, letting go of whatever this
     // object held before. The file is created when missing (then no one can hold it) and
-    // only opened when present, so a second process writes nothing into the folder.
+    // only opened when present (for reading alone where it cannot be written), so a second
+    // process writes nothing into the folder.
     Result TryHold(const std::string& folder, const std::string& fileName);
     bool IsHeld() const { return fd_ >= 0; }
+    // Why the last TryHold found the folder Unavailable; empty after any other outcome.
+    const std::string& Problem() const { return problem_; }
     // The lock file's path while held.
     const std::string& Path() const { return path_; }
     // Removes the lock file and lets go; nothing when not held.
@@ -35,4 +40,5 @@ public:
 private:
     int fd_ = -1;
     std::string path_;
+    std::string problem_;
 };

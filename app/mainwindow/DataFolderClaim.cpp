@@ -19,6 +19,8 @@ TDataFolderClaim ZtClaimDataFolder(const std::string& programFolder, const std::
     QDir::setCurrent(QString::fromStdString(claim.programFolder));
     const std::string lockName = programName + ".lock";
     const auto claimFolder = [&](const std::string& folder) {
+        claim.lockFile.clear();
+        claim.lockProblem.clear();
         // The rule leaves a fallback folder uncreated, and the start-up would make it a moment
         // later, unclaimed: a missing folder is made first, so that it is claimed before
         // anything is written in it whichever way it was chosen.
@@ -39,7 +41,13 @@ TDataFolderClaim ZtClaimDataFolder(const std::string& programFolder, const std::
         case TZtFolderLock::Result::Unavailable:
             break;
         }
-        return ZT_IsFolderWritable(folder);
+        if (!ZT_IsFolderWritable(folder))
+            return false;
+        claim.lockFile = folder;
+        ZT_AddTrailingSlash(claim.lockFile);
+        claim.lockFile += lockName;
+        claim.lockProblem = claim.lock.Problem();
+        return true;
     };
     ZT_GetConfigDirectory(claim.programFolder, claim.dataFolder, true, programName, subPath, claim.portable,
                           claimFolder);
@@ -55,6 +63,14 @@ std::string ZtDataFolderWindowProperty(const std::string& dataFolder)
     std::string folder = real ? std::string(real.get()) : dataFolder;
     ZT_AddTrailingSlash(folder);
     return std::string(TMainForm::kWindowProperty) + ":" + folder;
+}
+
+std::string ZtUnguardedFolderMessage(const TDataFolderClaim& claim)
+{
+    return std::string(TMainForm::kProgramName) + " cannot start on the data folder " + claim.dataFolder +
+           ": its lock file " + claim.lockFile + " cannot be used (" + claim.lockProblem +
+           "), so another copy could be writing the same files. If no copy of " + TMainForm::kProgramName +
+           " is running, remove that file and start again.";
 }
 
 int ZtHandOverToRunningCopy(const TDataFolderClaim& claim)

@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class HNodeT;
 class QAction;
@@ -249,7 +250,7 @@ public:
     // ---- settings ----
     bool SaveSettings() override;
     // SaveSettings for the exit, after which nothing saves the items again: an item file
-    // that could not be written is said (as a failed settings save is) and logged.
+    // that could not be written is said (as a failed settings save is), and both are logged.
     void SaveSettingsAtExit();
     bool LoadSettings() override;
     void ApplyOptions(int placement) override;
@@ -287,9 +288,12 @@ private:
     // Shows a message; while the session ends nobody is there to close a box, so it goes
     // to the standard error output instead.
     void ShowMessage(const QString& text);
-    // Writes the settings file and then the item file; a failed item save's reason in
-    // *itemFailure.
-    bool SaveSettingsAndItems(std::string* itemFailure);
+    // Ends a start on a data folder that cannot be held: the text said on the standard
+    // error output, in the folder's log and in a message box.
+    void RefuseUnguardedStart(const std::string& text);
+    // Writes the settings file and then, whether or not that was written, the item file;
+    // says what failed (a failed item save alone only at exit, and logs it then).
+    bool SaveSettingsAndItems(bool atExit);
 
     Services services_;
     std::unique_ptr<TMainFormDocking> docking_;
@@ -303,6 +307,8 @@ private:
     TZtFolderLock dataFolderLock_;
     // The root-window property that names this window for the data folder it holds.
     std::string dataFolderProperty_;
+    // What the start-up removed of killed saves, logged once the log is open.
+    std::vector<std::string> removedTemporaries_;
     std::string settingsFileName_;
     QMenuBar* mainMenu_ = nullptr;
     bool showAtStart_ = true;

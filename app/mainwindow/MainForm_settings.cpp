@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -48,24 +50,15 @@ TMainFormSettings TMainForm::CurrentSettingsValues()
 
 bool TMainForm::SaveSettings()
 {
-    // While the program runs a failed item save is tried again by the next save, or by the
-    // prompt before other items are loaded.
-    return SaveSettingsAndItems(nullptr);
+    return SaveSettingsAndItems(false);
 }
 
 void TMainForm::SaveSettingsAtExit()
 {
-    std::string failure;
-    SaveSettingsAndItems(&failure);
-    if (failure.empty())
-        return;
-    const std::string text = "ERROR: items could not be saved (" +
-                             TOptionsForm::ItemFileNameForSettings(settingsFileName_) + "): " + failure;
-    OperationsLog.WriteLine(text, true, true);
-    ShowMessage(QString::fromStdString(text));
+    SaveSettingsAndItems(true);
 }
 
-bool TMainForm::SaveSettingsAndItems(std::string* itemFailure)
+bool TMainForm::SaveSettingsAndItems(bool atExit)
 {
     if (!OptionsForm)
         return false;
@@ -73,12 +66,37 @@ bool TMainForm::SaveSettingsAndItems(std::string* itemFailure)
     OptionsForm->CheckBoxWasMinimized->setChecked(IsHiddenToTray());
 
     settingsFile_->SetFileName(settingsFileName_);
-    QString message;
-    if (!settingsFile_->Save(values, OptionsForm, &message)) {
-        ShowMessage(message);
-        return false;
+    QString settingsMessage;
+    const bool settingsSaved = settingsFile_->Save(values, OptionsForm, &settingsMessage);
+
+    // The items are saved whatever became of the settings: a settings file that cannot be
+    // written (a link into a folder that is gone, a folder made read-only) must not cost
+    // the user's item changes. Except when the settings file could not be read when it
+    // was loaded: the items named after it were not loaded then, and the tree, which holds
+    // none of them, would replace them with nothing.
+    const std::string itemFile = TOptionsForm::ItemFileNameForSettings(settingsFileName_);
+    bool itemsSaved = false;
+    std::string itemFailure;
+    if (!settingsFile_->WriteBlocked() || OptionsForm->ItemFileName == itemFile)
+        itemsSaved = OptionsForm->SaveItemsForSettings(settingsFileName_, &itemFailure);
+
+    // While the program runs a failed item save alone stays quiet: the next save, or the
+    // prompt before other items are loaded, tries again. At exit nothing does, and next to
+    // a failed settings save it is said as well, so that the user hears of both.
+    std::vector<std::string> said;
+    if (!settingsSaved)
+        said.push_back(settingsMessage.toStdString());
+    if (!itemFailure.empty() && (atExit || !settingsSaved))
+        said.push_back("ERROR: items could not be saved (" + itemFile + "): " + itemFailure);
+    std::string text;
+    for (const std::string& line : said) {
+        if (atExit)
+            OperationsLog.WriteLine(line, true, true);
+        text += (text.empty() ? "" : "\n") + line;
     }
-    return OptionsForm->SaveItemsForSettings(settingsFileName_, itemFailure);
+    if (!text.empty())
+        ShowMessage(QString::fromStdString(text));
+    return settingsSaved && itemsSaved;
 }
 
 bool TMainForm::LoadSettings()

@@ -22,6 +22,35 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <string_view>
+
+namespace {
+
+// The files this program writes in its data folder: the settings file, the item file with
+// its backup and the copy kept of one that could not be read, the operations log with the
+// scratch copy of its cut-back, and the time-words test.
+bool WrittenInDataFolder(std::string_view name)
+{
+    const std::string program = TMainForm::kProgramName;
+    for (const std::string& own :
+         {program + ".ini", program + ".itemxml", program + ".itemxml.bak", program + ".itemxml.unreadable",
+          std::string("OperationsLog.txt"), std::string("OperationsLog.txt.tmpbak"), std::string("WordTest.txt")})
+        if (name == own)
+            return true;
+    return false;
+}
+
+// In its Settings folder: the copies of the settings saved there under names the user
+// chose, each with its item file (and that one's backup and kept copy).
+bool WrittenInSettingsFolder(std::string_view name)
+{
+    for (const std::string_view ending : {".ini", ".itemxml", ".itemxml.bak", ".itemxml.unreadable"})
+        if (name.size() > ending.size() && name.ends_with(ending))
+            return true;
+    return false;
+}
+
+}  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : TMainForm(Services{}, parent) {}
 
@@ -150,13 +179,21 @@ bool TMainForm::SetupFolders()
     // Another copy writes this folder: nothing here may touch it.
     if (claim.HeldElsewhere())
         return false;
+    // A folder that cannot be held may have another writer nobody sees: said, and the run
+    // ends before anything but that is written.
+    if (claim.Unguarded()) {
+        RefuseUnguardedStart(ZtUnguardedFolderMessage(claim));
+        return false;
+    }
     dataFolderLock_ = std::move(claim.lock);
     dataFolderProperty_ = claim.windowProperty;
-    // What a save killed mid-write left on a file system without unnamed files; only the
-    // folder's holder may take it away, since no one else writes here while it runs.
+    // What a save killed mid-write left on a file system without unnamed files, of this
+    // program's own files only (beside a link's target too); only the folder's holder may
+    // take it away, since no one else writes here while it runs.
     if (dataFolderLock_.IsHeld()) {
-        ZtRemoveLeftTemporaries(DataFolder);
-        ZtRemoveLeftTemporaries(DataFolder, "Settings");
+        removedTemporaries_ = ZtRemoveLeftTemporaries(DataFolder, std::string(), WrittenInDataFolder);
+        for (const std::string& path : ZtRemoveLeftTemporaries(DataFolder, "Settings", WrittenInSettingsFolder))
+            removedTemporaries_.push_back(path);
     }
     for (const char* ext : {".ini", ".itemxml"})
         ZT_EnsureFileInConfigDirectory(ProgramFolder, ProgramName + ext, DataFolder, true);
@@ -188,6 +225,22 @@ void TMainForm::OpenOperationsLog()
     if (!OperationsLog.Open(path, true))
         ShowMessage(QStringLiteral("ATTN: ERROR CREATING LOG FILE ") + ZtToDisplayText(path));
     OperationsLog.WriteStartBanner(ProgramName + " v." + kVersion);
+    for (const std::string& removed : removedTemporaries_)
+        OperationsLog.WriteLine("Removed " + removed + ", a temporary file that a save cut off left behind", true,
+                                true);
+    removedTemporaries_.clear();
+}
+
+void TMainForm::RefuseUnguardedStart(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    // Recorded in the folder's log without cutting it back: another copy may have it open.
+    OperationsLog.SetMaxFileSize(0);
+    if (OperationsLog.Open(DataFolder + "OperationsLog.txt", true)) {
+        OperationsLog.WriteStartBanner(ProgramName + " v." + kVersion);
+        OperationsLog.WriteLine(text, true, true);
+    }
+    ShowMessage(QString::fromStdString(text));
 }
 
 void TMainForm::UseDefaultSettingsFile()

@@ -4,6 +4,7 @@
 
 #include "Ztutils_filewrite.h"
 #include "TestSupport.h"
+#include "Ztutils.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 using kestrune_test::FolderNames;
 using kestrune_test::ReadFile;
@@ -288,6 +290,97 @@ TEST(ZtReplaceFile, TwoWritersAtOnceNeverMixTheirTemporaries)
         EXPECT_EQ(ReadFile(path), a);
         EXPECT_EQ(FolderNames(dir.Path()), Names{"Kestrune.itemxml"});
     }
+}
+
+// Where the file system has no files without a name, the temporary has its name from the
+// start, and whoever opens it then keeps reading through what they opened: it is made for
+// its owner alone (narrower where the new file's permissions are), and gets the
+// permissions of the file it replaces, or of a new file, only after that.
+TEST(ZtReplaceFile, ANamedTemporaryIsItsOwnersAloneFromItsFirstMoment)
+{
+    TempDir dir;
+    const mode_t umask = ::umask(022);
+    ::umask(umask);
+    const struct {
+        const char* name;
+        bool old;
+        mode_t mode;           // of the old file
+        unsigned newFileMode;  // of a new one
+        mode_t made;           // the temporary's as it is made
+        mode_t kept;           // the file's after the save
+    } cases[] = {
+        {"new file", false, 0, 0666, 0600, 0666 & ~umask}, {"new file, its owner's alone", false, 0, 0400, 0400, 0400},
+        {"shared file", true, 0644, 0666, 0600, 0644},     {"group file", true, 0660, 0666, 0600, 0660},
+        {"read-only file", true, 0444, 0666, 0600, 0444},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("Kestrune.itemxml");
+        std::filesystem::remove(path);
+        if (c.old) {
+            ASSERT_TRUE(WriteFile(path, "old"));
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        }
+        std::string temporary;
+        std::vector<mode_t> made;
+        ScopedWriteFault named([&](ZtWriteStep step, const std::string& file) {
+            if (step == ZtWriteStep::Create && file.back() == '/')
+                return EOPNOTSUPP;
+            if (step == ZtWriteStep::Create)
+                temporary = file;
+            // Asked right before the permissions are given: the file as it was made.
+            if (step == ZtWriteStep::Mode)
+                made.push_back(ModeOf(temporary) & 07777);
+            return 0;
+        });
+        ZtReplaceOptions options;
+        options.newFileMode = c.newFileMode;
+        std::string error;
+        ASSERT_TRUE(ZtReplaceFile(path, "new", &error, options)) << error;
+        EXPECT_EQ(made, std::vector<mode_t>{c.made});
+        EXPECT_EQ(ModeOf(path) & 07777, c.kept);
+        EXPECT_EQ(ReadFile(path), "new");
+        EXPECT_EQ(FolderNames(dir.Path()), Names{"Kestrune.itemxml"});
+    }
+}
+
+// A file system that keeps no permissions (FAT, exFAT, many FUSE ones) refuses to change
+// them with ENOSYS, EOPNOTSUPP or, to the file's owner, EPERM: the saved file shows what the
+// mount gives every file, as it keeps no owner either, and the save goes on. Any other
+// failure fails the save, and the old file stays. The copier's new copies the same.
+TEST(ZtReplaceFile, PermissionsThatCannotBeKeptThereDoNotStopTheSave)
+{
+    const struct {
+        int code;
+        bool saves;
+    } rows[] = {{ENOSYS, true}, {EOPNOTSUPP, true}, {EPERM, true}, {EIO, false}};
+    for (const bool named : {false, true})
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(std::strerror(row.code)) + (named ? ", named temporary" : ""));
+            TempDir dir;
+            const std::string path = dir.File("Kestrune.ini"), fresh = dir.File("new.ini");
+            const std::string copied = dir.File("copied.itemxml");
+            ASSERT_TRUE(WriteFile(path, "old"));
+            ScopedWriteFault noModes([&](ZtWriteStep step, const std::string& file) {
+                if (named && step == ZtWriteStep::Create && file.back() == '/')
+                    return EOPNOTSUPP;
+                return step == ZtWriteStep::Mode ? row.code : 0;
+            });
+            std::string error;
+            EXPECT_EQ(ZtReplaceFile(path, "new", &error), row.saves);
+            EXPECT_EQ(error, row.saves ? "" : std::strerror(row.code));
+            EXPECT_EQ(ReadFile(path), row.saves ? "new" : "old");
+            // A new file asks for its permissions only when its temporary had a name.
+            EXPECT_EQ(ZtReplaceFile(fresh, "new"), row.saves || !named);
+            Ztb_CopyFile(QString::fromStdString(path), QString::fromStdString(copied), true);
+            EXPECT_EQ(ReadFile(copied), row.saves ? "new" : "");
+            std::vector<std::string> kept = {"Kestrune.ini"};
+            if (row.saves)
+                kept.push_back("copied.itemxml");
+            if (row.saves || !named)
+                kept.push_back("new.ini");
+            EXPECT_EQ(FolderNames(dir.Path()), kept);
+        }
 }
 
 TEST(ZtKeepCopyOf, ASecondNameOrACopyReplacingTheOldOne)

@@ -12,12 +12,16 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
 
 using kestrune_test::FolderSnapshot;
+using kestrune_test::RunAsUser;
 using kestrune_test::TempDir;
 using kestrune_test::WriteFile;
 namespace fs = std::filesystem;
@@ -150,6 +154,68 @@ TEST(FolderLock, TheEndOfAHolderRemovesOnlyItsOwnFile)
     EXPECT_EQ(third.TryHold(dir.Path(), kName), Result::HeldElsewhere);
 }
 
+// A lock file left behind that this user may only read (one made read-only, or another
+// user's: a start under sudo leaves root's) holds the folder all the same, since flock needs
+// no write access: against a holder of the same file in another process, and the holder's
+// end removes it. One the user cannot even read leaves the folder Unavailable, saying why.
+TEST(FolderLock, ALockFileThisUserMayOnlyReadStillHoldsTheFolder)
+{
+    const bool root = ::geteuid() == 0;
+    const uid_t user = root ? 54321 : ::geteuid();
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const std::string folder = dir.File("data/");
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::string path = folder + kName;
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        std::string outcome;
+    } rows[] = {
+        {"the user's own, read-only", user, 0444, "held, then held elsewhere; removed at the end"},
+        {"another user's, readable", 0, 0644, "held, then held elsewhere; removed at the end"},
+        {"another user's, unreadable", 0, 0600, "unavailable: Permission denied"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.owner != user && !root)
+            continue;  // another user's file, and acting as another user, need root
+        ASSERT_TRUE(WriteFile(path, ""));
+        ASSERT_EQ(::chown(path.c_str(), row.owner, row.owner), 0);
+        ASSERT_EQ(::chmod(path.c_str(), row.mode), 0);
+        const auto attempt = [&] {
+            TZtFolderLock lock;
+            if (lock.TryHold(folder, kName) != Result::Held)
+                return "unavailable: " + lock.Problem();
+            TZtFolderLock second;
+            std::string outcome =
+                second.TryHold(folder, kName) == Result::HeldElsewhere ? "held, then held elsewhere" : "held twice";
+            lock.Release();
+            return outcome + (fs::exists(path) ? "; left at the end" : "; removed at the end");
+        };
+        const std::optional<std::string> outcome = root ? RunAsUser(user, {user}, attempt) : attempt();
+        ASSERT_TRUE(outcome) << "the child could not run as the user";
+        EXPECT_EQ(*outcome, row.outcome);
+        fs::remove(path);
+    }
+
+    // A copy that opened another user's lock file may be running (as root, say): a user's
+    // start finds the folder held.
+    if (!root)
+        return;
+    OtherProcessHolder other(path);
+    ASSERT_TRUE(other.Holds());
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    const auto elsewhere = RunAsUser(user, {user}, [&] {
+        TZtFolderLock lock;
+        return std::string(lock.TryHold(folder, kName) == Result::HeldElsewhere ? "held elsewhere" : "not held");
+    });
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(*elsewhere, "held elsewhere");
+}
+
 TEST(FolderLock, WithoutAUsableLockFileTheFolderIsUnavailable)
 {
     TempDir dir;
@@ -160,17 +226,22 @@ TEST(FolderLock, WithoutAUsableLockFileTheFolderIsUnavailable)
     const struct {
         const char* name;
         std::string folder;
+        std::string problem;  // empty: the system's reason, whatever it is
     } rows[] = {
-        {"missing folder", dir.File("missing/")},
-        {"no files can be made", "/proc/"},
-        {"the name is a folder", dir.File("asFolder/")},
-        {"the name is a link", dir.File("asLink/")},
+        {"missing folder", dir.File("missing/"), std::strerror(ENOENT)},
+        {"no files can be made", "/proc/", ""},
+        {"the name is a folder", dir.File("asFolder/"), "it is a folder, not a file"},
+        {"the name is a link", dir.File("asLink/"), "it is a symbolic link"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TZtFolderLock lock;
         EXPECT_EQ(lock.TryHold(row.folder, kName), Result::Unavailable);
         EXPECT_FALSE(lock.IsHeld());
+        EXPECT_FALSE(lock.Problem().empty());
+        if (!row.problem.empty()) {
+            EXPECT_EQ(lock.Problem(), row.problem);
+        }
     }
     EXPECT_FALSE(fs::exists(dir.File("missing")));
     EXPECT_EQ(kestrune_test::ReadFile(dir.File("target")), "not to be touched");

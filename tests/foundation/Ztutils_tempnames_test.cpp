@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -111,14 +112,65 @@ TEST(TemporaryNames, OnlyTheRegularFilesOfTheFormGoFromTheOneFolder)
         kept.push_back(name);
     std::sort(kept.begin(), kept.end());
 
-    EXPECT_EQ(ZtRemoveLeftTemporaries(dir.Path()), removable);
+    const auto anyFile = [](std::string_view) { return true; };
+    EXPECT_EQ(ZtRemoveLeftTemporaries(dir.Path(), "", anyFile).size(), size_t(removable));
     EXPECT_EQ(FolderNames(dir.Path()), kept);
     EXPECT_EQ(FolderNames(dir.File("Settings/")), std::vector<std::string>{"Mine.ini.tmp-abc123"});
-    EXPECT_EQ(ZtRemoveLeftTemporaries(dir.Path(), "Linked"), 0);
+    EXPECT_TRUE(ZtRemoveLeftTemporaries(dir.Path(), "Linked", anyFile).empty());
     EXPECT_EQ(ReadFile(elsewhere.File("Kestrune.ini.tmp-target")), "theirs");
-    EXPECT_EQ(ZtRemoveLeftTemporaries(dir.Path(), "Settings"), 1);
+    EXPECT_EQ(ZtRemoveLeftTemporaries(dir.Path(), "Settings", anyFile),
+              std::vector<std::string>{dir.File("Settings/Mine.ini.tmp-abc123")});
     EXPECT_TRUE(FolderNames(dir.File("Settings/")).empty());
-    EXPECT_EQ(ZtRemoveLeftTemporaries(dir.File("missing/")), 0);
+    EXPECT_TRUE(ZtRemoveLeftTemporaries(dir.File("missing/"), "", anyFile).empty());
+}
+
+// Only the temporaries of the files the caller writes go: a user's files of the same form
+// ("thesis.tmp-draft2") stay. A file the caller writes that is a link had its saves beside
+// the link's final target: its temporaries (and its backup's, where the caller keeps a
+// backup of the link) go there too, and nothing else of that folder.
+TEST(TemporaryNames, OnlyTheTemporariesOfTheCallersOwnFilesGoBesideALinksTargetToo)
+{
+    TempDir dir, synced;
+    const auto written = [](std::string_view name) {
+        return name == "Kestrune.ini" || name == "Kestrune.itemxml" || name == "Kestrune.itemxml.bak";
+    };
+    ASSERT_TRUE(WriteFile(synced.File("settings.ini"), "settings"));
+    ASSERT_TRUE(WriteFile(synced.File("items.xml"), "items"));
+    fs::create_symlink(synced.File("settings.ini"), dir.File("Kestrune.ini"));
+    fs::create_symlink("hop", dir.File("Kestrune.itemxml"));
+    fs::create_symlink(synced.File("items.xml"), dir.File("hop"));
+    // A link the caller does not write, to a file whose temporaries are not the caller's.
+    ASSERT_TRUE(WriteFile(synced.File("notes.txt"), "notes"));
+    fs::create_symlink(synced.File("notes.txt"), dir.File("notes.txt"));
+    const std::vector<std::string> gone = {
+        dir.File("Kestrune.ini.tmp-abc123"),         dir.File("Kestrune.itemxml.tmp-DEF456"),
+        dir.File("Kestrune.itemxml.bak.tmp-g7h8i9"), synced.File("settings.ini.tmp-000000"),
+        synced.File("items.xml.tmp-ZZZZZZ"),         synced.File("items.xml.bak.tmp-a1a1a1"),
+    };
+    const std::vector<std::string> theUsers = {"thesis.tmp-draft2",    "budget.xlsx.tmp-2024Q1",
+                                               "photo.tmp-backup",     "settings.ini.bak.tmp-abcdef",
+                                               "notes.txt.tmp-abcdef", "Kestrune.ini.bak.tmp-abcdef"};
+    for (const std::string& path : gone)
+        ASSERT_TRUE(WriteFile(path, "half a save"));
+    for (const std::string& name : theUsers) {
+        ASSERT_TRUE(WriteFile(dir.File(name), "the user's"));
+        ASSERT_TRUE(WriteFile(synced.File(name), "the user's"));
+    }
+
+    std::vector<std::string> removed = ZtRemoveLeftTemporaries(dir.Path(), "", written);
+    std::sort(removed.begin(), removed.end());
+    std::vector<std::string> expected = gone;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected);
+    for (const std::string& path : gone)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const std::string& name : theUsers) {
+        EXPECT_EQ(ReadFile(dir.File(name)), "the user's") << name;
+        EXPECT_EQ(ReadFile(synced.File(name)), "the user's") << name;
+    }
+    EXPECT_EQ(ReadFile(synced.File("settings.ini")), "settings");
+    EXPECT_EQ(ReadFile(synced.File("items.xml")), "items");
+    EXPECT_TRUE(fs::is_symlink(dir.File("Kestrune.ini")));
 }
 
 }  // namespace

@@ -70,14 +70,39 @@ TEST_F(DataFolderClaimTest, AFolderFallenBackToIsClaimedWhetherOrNotItExisted)
     }
 }
 
+// A folder that can be written but whose lock cannot be taken is the data folder all the
+// same, marked Unguarded with the lock file and why: the start refuses to run on it.
+TEST_F(DataFolderClaimTest, AWritableFolderWhoseLockCannotBeTakenIsUnguarded)
+{
+    TempDir program;
+    fs::create_directories(Documents() + "Kestrune.lock");
+    const TDataFolderClaim claim = Claim(program.Path());
+    EXPECT_EQ(claim.dataFolder, Documents());
+    EXPECT_EQ(claim.result, TZtFolderLock::Result::Unavailable);
+    EXPECT_TRUE(claim.Unguarded());
+    EXPECT_EQ(claim.lockFile, Documents() + "Kestrune.lock");
+    EXPECT_EQ(claim.lockProblem, "it is a folder, not a file");
+    EXPECT_EQ(ZtUnguardedFolderMessage(claim),
+              "Kestrune cannot start on the data folder " + Documents() + ": its lock file " + Documents() +
+                  "Kestrune.lock cannot be used (it is a folder, not a file), so another copy could be writing the "
+                  "same files. If no copy of Kestrune is running, remove that file and start again.");
+
+    // Held, it is guarded again.
+    fs::remove(Documents() + "Kestrune.lock");
+    const TDataFolderClaim held = Claim(program.Path());
+    EXPECT_FALSE(held.Unguarded());
+    EXPECT_EQ(held.result, TZtFolderLock::Result::Held);
+}
+
 namespace {
 
 // Saves four pieces of 64 KiB to path in a child process, with the writer's temporary named
 // from the start as on a file system without unnamed files, and kills it (SIGKILL) once the
-// first piece is written. The name of the temporary it left, or "" when it left none.
+// first piece is written. The path of the temporary it left (beside the final target of a
+// link at path), or "" when it left none.
 std::string KillMidSave(const std::string& path)
 {
-    const fs::path file(path);
+    const fs::path file = fs::exists(path) ? fs::canonical(path) : fs::path(path);
     const std::string folder = file.parent_path().string() + "/";
     const std::vector<std::string> before = FolderNames(folder);
     int ready[2];
@@ -116,7 +141,7 @@ std::string KillMidSave(const std::string& path)
     const std::string prefix = file.filename().string() + ".tmp-";
     for (const std::string& name : FolderNames(folder))
         if (writing && name.rfind(prefix, 0) == 0 && std::find(before.begin(), before.end(), name) == before.end())
-            return name;
+            return folder + name;
     return {};
 }
 
@@ -124,42 +149,74 @@ using DataFolderStart = MainFormFixture;
 
 }  // namespace
 
-TEST_F(DataFolderStart, TheNextStartRemovesWhatAKilledSaveLeftOnlyInAFolderItHolds)
+// What saves killed midway left of the program's own files goes at the next start that holds
+// the folder, from the data folder, its Settings folder and beside the target of a linked
+// settings file, each removal in the log; a user's files that only look like temporaries stay
+// wherever they are. A start that cannot hold the folder says so and removes nothing.
+TEST_F(DataFolderStart, TheNextStartRemovesWhatAKilledSaveLeftOfItsOwnFilesOnlyInAFolderItHolds)
 {
     const std::string settings = DataFolder() + "Settings/";
+    const std::string elsewhere = home.Path() + "Synced/";
     const std::string sample = std::string(KESTRUNE_RUNTIME_DIR) + "Kestrune_sample.itemxml";
     const struct {
         const char* name;
         bool claimable;
     } rows[] = {
         {"held", true},
-        // A lock file that cannot be made leaves the copy to run unguarded: another copy may
-        // be writing here.
-        {"its lock file cannot be made", false},
+        // A lock file that cannot be used: another copy may be writing here unseen.
+        {"its lock file cannot be used", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         fs::remove_all(DataFolder());
+        fs::remove_all(elsewhere);
         fs::create_directories(settings);
+        fs::create_directories(elsewhere);
         if (!row.claimable)
             fs::create_directories(DataFolder() + "Kestrune.lock");
         fs::copy_file(sample, ItemFile());
-        const std::vector<std::string> others = {"Kestrune.itemxml.tmp-notes", "Kestrune.itemxml.tmp-ABC1234",
-                                                 "Kestrune.ini.bak"};
-        for (const std::string& name : others)
-            ASSERT_TRUE(WriteFile(DataFolder() + name, "the user's"));
-        const std::string leftItems = KillMidSave(ItemFile());
-        const std::string leftSettings = KillMidSave(settings + "Mine.ini");
-        ASSERT_FALSE(leftItems.empty());
-        ASSERT_FALSE(leftSettings.empty());
+        ASSERT_TRUE(WriteFile(elsewhere + "home.ini", "[OptionsForm.rsPropSaver]\r\n\r\n"));
+        fs::create_symlink(elsewhere + "home.ini", SettingsFile());
+        std::vector<std::string> theUsers;
+        for (const std::string& folder : {DataFolder(), settings, elsewhere})
+            for (const char* name : {"thesis.tmp-draft2", "budget.xlsx.tmp-2024Q1", "photo.tmp-backup",
+                                     "Kestrune.itemxml.tmp-notes", "Kestrune.itemxml.tmp-ABC1234", "Kestrune.ini.bak"})
+                theUsers.push_back(folder + name);
+        for (const std::string& path : theUsers)
+            ASSERT_TRUE(WriteFile(path, "the user's"));
+        const std::vector<std::string> left = {KillMidSave(ItemFile()), KillMidSave(settings + "Mine.ini"),
+                                               KillMidSave(SettingsFile())};
+        for (const std::string& path : left)
+            ASSERT_FALSE(path.empty());
+        EXPECT_EQ(left[2].rfind(elsewhere + "home.ini.tmp-", 0), 0u) << left[2];
 
         Start();
-        EXPECT_TRUE(main->StartupDone);
-        EXPECT_EQ(fs::exists(DataFolder() + leftItems), !row.claimable);
-        EXPECT_EQ(fs::exists(settings + leftSettings), !row.claimable);
-        for (const std::string& name : others)
-            EXPECT_EQ(ReadFile(DataFolder() + name), "the user's") << name;
+        EXPECT_EQ(main->StartupDone, row.claimable);
+        for (const std::string& path : left)
+            EXPECT_EQ(fs::exists(path), !row.claimable) << path;
+        for (const std::string& path : theUsers)
+            EXPECT_EQ(ReadFile(path), "the user's") << path;
         EXPECT_EQ(ReadFile(ItemFile()), ReadFile(sample));
         Destroy();
+        const std::string log = ReadFile(DataFolder() + "OperationsLog.txt");
+        for (const std::string& path : left)
+            EXPECT_EQ(log.find("] Removed " + path + ", a temporary file that a save cut off left behind\r\n") !=
+                          std::string::npos,
+                      row.claimable)
+                << path << "\n"
+                << log;
+        if (row.claimable) {
+            EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join("\n").toStdString();
+            continue;
+        }
+        // Said in a message box and in the folder's log, whose run ends there.
+        const std::string refused = "Kestrune cannot start on the data folder " + DataFolder() + ": its lock file " +
+                                    DataFolder() + "Kestrune.lock cannot be used (it is a folder, not a file)";
+        ASSERT_EQ(recorder.messages.size(), 1);
+        EXPECT_TRUE(recorder.messages[0].startsWith(QString::fromStdString(refused)))
+            << recorder.messages[0].toStdString();
+        EXPECT_NE(log.find("] " + recorder.messages[0].toStdString() + "\r\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("::: [ Program ends on "), std::string::npos) << log;
+        recorder.messages.clear();
     }
 }

@@ -6,8 +6,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
+#include "Hnodes.h"
+
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 using namespace kestrune_test;
 
@@ -139,6 +144,78 @@ TEST_F(MainFormMessages, AnItemSaveThatFailsAtExitIsSaidAndLogged)
         recorder.messages.clear();
         std::filesystem::remove_all(DataFolder());
     }
+}
+
+// A settings file that cannot be written (a link into a folder that is gone) does not cost
+// the items: they are saved all the same, on the options dialog's OK, at exit and at the
+// session's end, and only the settings' failure is said. When the items cannot be saved
+// either, one message says both, on OK too; at exit both are logged as well, and at the
+// session's end they go to the log and the standard error output.
+TEST_F(MainFormMessages, ASettingsSaveThatFailsStillSavesTheItemsAndSaysWhatFailed)
+{
+    const auto failItems = [](ZtWriteStep step, const std::string& path) {
+        return step == ZtWriteStep::Rename && path.ends_with(".itemxml") ? EIO : 0;
+    };
+    enum class Way { OptionsOk, Exit, SessionEnd };
+    for (const Way way : {Way::OptionsOk, Way::Exit, Way::SessionEnd})
+        for (const bool itemsFail : {false, true}) {
+            SCOPED_TRACE(std::string(way == Way::OptionsOk ? "options OK"
+                                     : way == Way::Exit    ? "exit"
+                                                           : "session end") +
+                         (itemsFail ? ", items failing too" : ""));
+            Start();
+            // Opening the dialog saves both files first.
+            if (way == Way::OptionsOk)
+                main->ShowOptionsDialog();
+            const std::string items = ReadFile(ItemFile());
+            const std::string log = DataFolder() + "OperationsLog.txt";
+            std::filesystem::remove(SettingsFile());
+            ASSERT_EQ(::symlink((DataFolder() + "gone/Kestrune.ini").c_str(), SettingsFile().c_str()), 0);
+            HNodeT* books = options->ItemTree.Root()->FindChildByKey("Name", "Books read this year", true);
+            ASSERT_NE(books, nullptr);
+            books->SetInt("ManualCur", 20);
+            options->MarkItemsModified();
+            const std::string settingsFailure = "ERROR: settings could not be saved (" + SettingsFile() +
+                                                "): it is a symbolic link to a file that does not exist";
+            const std::string itemFailure =
+                "ERROR: items could not be saved (" + ItemFile() + "): " + std::strerror(EIO);
+
+            std::optional<ScopedWriteFault> fault;
+            if (itemsFail)
+                fault.emplace(failItems);
+            testing::internal::CaptureStderr();
+            if (way == Way::OptionsOk) {
+                options->AcceptChanges();
+            } else if (way == Way::Exit) {
+                main->RequestExit();
+            } else {
+                main->EndSession();
+            }
+            const std::string errors = testing::internal::GetCapturedStderr();
+            fault.reset();
+            Destroy();
+
+            const std::string said = itemsFail ? settingsFailure + "\n" + itemFailure : settingsFailure;
+            EXPECT_EQ(recorder.messages,
+                      way == Way::SessionEnd ? QStringList() : QStringList{QString::fromStdString(said)});
+            EXPECT_EQ(errors.find(said) != std::string::npos, way == Way::SessionEnd) << errors;
+            const std::string logged = ReadFile(log);
+            for (const std::string& line : {settingsFailure, itemFailure})
+                EXPECT_EQ(logged.find("] " + line + "\r\n") != std::string::npos,
+                          way != Way::OptionsOk && (line == settingsFailure || itemsFail))
+                    << logged;
+            const std::string saved = ReadFile(ItemFile());
+            if (itemsFail) {
+                EXPECT_EQ(saved, items);
+            } else {
+                EXPECT_NE(saved.find("<ManualCur>20</ManualCur>"), std::string::npos) << saved;
+                EXPECT_EQ(ReadFile(ItemFile() + ".bak"), items);
+            }
+            EXPECT_TRUE(std::filesystem::is_symlink(SettingsFile()));
+            EXPECT_FALSE(std::filesystem::exists(DataFolder() + "gone"));
+            recorder.messages.clear();
+            std::filesystem::remove_all(DataFolder());
+        }
 }
 
 TEST_F(MainFormMessages, WithoutATrayHidingMinimisesSoTheWindowStaysReachable)

@@ -263,9 +263,11 @@ TEST_F(MainFormStartup, ADataFolderGoneAtExitGivesTheMessageAndTheExitGoesOn)
         << recorder.messages[0].toStdString();
 }
 
-// A save at exit that cannot be written says why and leaves every file in the data folder
-// as it was: on a full disk (the log loses only its end line), and with the settings file
-// a link to a file that is not there (which the sample is not copied over at start-up).
+// A save at exit that cannot be written says why and leaves every file it could not write
+// as it was: on a full disk, where neither file can be written, both are said (and the log
+// loses only its end line); with the settings file a link to a file that is not there (which
+// the sample is not copied over at start-up), that is said, and the items are saved all the
+// same, the old ones kept as the backup.
 TEST_F(MainFormStartup, AnExitSaveThatCannotBeWrittenSaysWhyAndKeepsEveryFile)
 {
     const std::string elsewhere = home.Path() + "Synced/";
@@ -279,6 +281,7 @@ TEST_F(MainFormStartup, AnExitSaveThatCannotBeWrittenSaysWhyAndKeepsEveryFile)
         {"settings file linked to a file that is not there", true, 0,
          "it is a symbolic link to a file that does not exist"},
     };
+    const std::string items = "Kestrune.itemxml";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::filesystem::remove_all(DataFolder());
@@ -296,8 +299,10 @@ TEST_F(MainFormStartup, AnExitSaveThatCannotBeWrittenSaysWhyAndKeepsEveryFile)
             Exit();
         }
         ASSERT_EQ(recorder.messages.size(), 1) << recorder.messages.join("\n").toStdString();
-        EXPECT_EQ(recorder.messages[0].toStdString(),
-                  "ERROR: settings could not be saved (" + SettingsFile() + "): " + row.reason);
+        std::string said = "ERROR: settings could not be saved (" + SettingsFile() + "): " + row.reason;
+        if (!row.danglingLink)
+            said += "\nERROR: items could not be saved (" + ItemFile() + "): " + row.reason;
+        EXPECT_EQ(recorder.messages[0].toStdString(), said);
         std::map<std::string, std::string> after;
         for (const std::string& name : FolderNames(DataFolder()))
             after[name] = ReadFile(DataFolder() + name);
@@ -308,6 +313,12 @@ TEST_F(MainFormStartup, AnExitSaveThatCannotBeWrittenSaysWhyAndKeepsEveryFile)
         EXPECT_EQ(after[log].substr(0, before[log].size()), before[log]);
         EXPECT_EQ(after[log].size() == before[log].size(), row.code != 0) << after[log];
         after[log] = before[log];
+        if (row.danglingLink) {
+            EXPECT_NE(after[items].find("</Root>"), std::string::npos) << after[items];
+            EXPECT_EQ(after[items + ".bak"], before[items]);
+            after[items] = before[items];
+            after.erase(items + ".bak");
+        }
         EXPECT_EQ(after, before);
         if (row.danglingLink) {
             EXPECT_EQ(std::filesystem::read_symlink(SettingsFile()), elsewhere + "Kestrune.ini");
