@@ -204,6 +204,18 @@ inline std::vector<long long> WorkArea(XSession& session)
     return values.size() == 4 ? values : std::vector<long long>{};
 }
 
+// The desktop's font resolution (Xft.dpi), from which Qt takes its scale factor as desktops such
+// as XFCE set it (96 is 1); QT_SCALE_FACTOR is 1 beside it. False when xrdb failed.
+inline bool SetXftDpi(XSession& session, int dpi)
+{
+    session.SetEnv("QT_SCALE_FACTOR", "1");
+    const std::string file = session.Home().Path() + "Xresources";
+    std::ofstream(file) << "Xft.dpi: " << dpi << "\n";
+    int status = -1;
+    session.Run({"xrdb", "-merge", file}, &status);
+    return status == 0;
+}
+
 // The window's client rectangle on the screen (x, y, width, height) from xdotool.
 inline bool ClientRect(XSession& session, const std::string& id, int rect[4])
 {
