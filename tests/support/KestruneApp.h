@@ -63,12 +63,20 @@ struct Kestrune {
     // folder's; false when it did not come up in time.
     bool Start()
     {
+        return Launch() && XSession::WaitUntil([&] { return Published(); }, 20s);
+    }
+    // Started without waiting for its window (copies that start side by side); false when it
+    // could not be started.
+    bool Launch()
+    {
         // Under the sanitizers, leaks of system libraries are not the program's.
         session.SetEnv("LSAN_OPTIONS",
                        std::string("suppressions=") + KESTRUNE_SOURCE_DIR "/tests/app/e2e/kestrune_e2e_lsan.supp");
         pid = session.Start({executable});
-        return pid > 0 && XSession::WaitUntil([&] { return !WindowId().empty() && !FolderWindowId().empty(); }, 20s);
+        return pid > 0;
     }
+    // Its window is published under both the program's name and its data folder's.
+    bool Published() { return !WindowId().empty() && !FolderWindowId().empty(); }
     // The window the root property KESTRUNE_MAIN_WINDOW names: the copy published last.
     std::string WindowId() { return WindowIdIn(session.RootProperty("KESTRUNE_MAIN_WINDOW")); }
     // The window of the copy that holds this data folder.

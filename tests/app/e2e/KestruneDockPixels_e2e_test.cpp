@@ -141,8 +141,9 @@ protected:
         } copies[] = {{&first, 0, onLeftMonitor}, {&second, 1, onRightMonitor}};
         for (const Copy& c : copies) {
             WriteSettings(*c.app, c.monitor, c.edge);
-            ASSERT_TRUE(c.app->Start());
+            ASSERT_TRUE(c.app->Launch());
         }
+        ASSERT_TRUE(XSession::WaitUntil([&] { return first.Published() && second.Published(); }, 20s));
         std::vector<Seen> seen(2), expected;
         for (const Copy& c : copies)
             expected.push_back({Expected(c.edge), StrutOf(c.edge, Expected(c.edge))});
