@@ -14,8 +14,9 @@
 TMainFormAppBarDock::TMainFormAppBarDock(QWidget* widget)
 {
     if (ZtX11Available()) {
-        form_ = std::make_unique<AppBarX11Form>(widget);
-        shell_ = std::make_unique<AppBarX11Shell>(*form_);
+        auto form = std::make_unique<AppBarX11Form>(widget);
+        shell_ = std::make_unique<AppBarX11Shell>(*form);
+        form_ = std::move(form);
     } else {
         form_ = std::make_unique<AppBarWidgetForm>(widget);
         shell_ = std::make_unique<AppBarNullShell>();

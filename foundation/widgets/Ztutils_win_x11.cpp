@@ -302,6 +302,32 @@ void ZtX11MapWindow(std::uint32_t window, bool map)
     xcb_flush(c);
 }
 
+void ZtX11ConfigureWindow(std::uint32_t window, const QRect& rect)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window || rect.isEmpty())
+        return;
+    const std::uint16_t mask =
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    const std::uint32_t values[] = {std::uint32_t(std::int32_t(rect.x())), std::uint32_t(std::int32_t(rect.y())),
+                                    std::uint32_t(rect.width()), std::uint32_t(rect.height())};
+    xcb_configure_window(c, window, mask, values);
+}
+
+bool ZtX11DropSizeSteps(std::uint32_t window)
+{
+    // WM_SIZE_HINTS: the flags first; PResizeInc (1 << 6) and PBaseSize (1 << 8) are the steps.
+    constexpr std::uint32_t kSteps = (1u << 6) | (1u << 8);
+    const std::uint32_t property = ZtX11Atom("WM_NORMAL_HINTS");
+    const std::uint32_t type = ZtX11Atom("WM_SIZE_HINTS");
+    std::vector<std::uint32_t> hints;
+    if (!ZtX11GetProperty32(window, property, type, hints) || hints.empty() || (hints[0] & kSteps) == 0)
+        return false;
+    hints[0] &= ~kSteps;
+    ZtX11SetProperty32(window, property, type, hints);
+    return true;
+}
+
 std::array<int, 4> ZtX11FrameExtents(std::uint32_t window)
 {
     std::array<int, 4> extents{0, 0, 0, 0};

@@ -51,6 +51,14 @@ bool ZtX11IsMapped(std::uint32_t window);
 // Maps or unmaps a window behind Qt's back (the window manager withdraws and re-manages it,
 // reading its type again); the widget sees no hide or show.
 void ZtX11MapWindow(std::uint32_t window, bool map);
+// Asks for the window's place and size in physical pixels (root coordinates of its own
+// rectangle), behind Qt's back: for a window whose pixels Qt's rounding cannot give.
+void ZtX11ConfigureWindow(std::uint32_t window, const QRect& rect);
+// Takes the size steps (resize increments and their base size) out of the window's
+// WM_NORMAL_HINTS, so that the window manager gives it any size asked for: Qt asks for steps
+// of whole physical pixels per device-independent one at scale factors above 1. True when
+// there were steps to take out.
+bool ZtX11DropSizeSteps(std::uint32_t window);
 // The window's own rectangle in root coordinates, also inside a window manager's frame.
 bool ZtX11ClientRect(std::uint32_t window, QRect& client);
 // The window's outer rectangle in root coordinates, its frame (_NET_FRAME_EXTENTS) included.

@@ -104,13 +104,6 @@ bool SitsIn(const AbRect& window, const AbReserved& r)
 
 AbRect AbRoomBeside(const AbRect& bounds, int edge, int thickness, const std::vector<AbReserved>& others)
 {
-    return AbRoomBeside(
-        bounds, edge, [&](const AbRect& room) { return AbWithThickness(room, edge, thickness); }, others);
-}
-
-AbRect AbRoomBeside(const AbRect& bounds, int edge, const std::function<AbRect(const AbRect& room)>& placeIn,
-                    const std::vector<AbReserved>& others)
-{
     std::vector<AbReserved> counted;
     std::vector<AbReserved> later;
     for (const AbReserved& r : others)
@@ -118,7 +111,7 @@ AbRect AbRoomBeside(const AbRect& bounds, int edge, const std::function<AbRect(c
     // A later bar that counts narrows the room, which may bring this bar's place up to
     // another one: repeat until none joins (each pass takes one at least, or ends).
     for (;;) {
-        const AbRect place = placeIn(AbClipByReserved(bounds, counted));
+        const AbRect place = AbWithThickness(AbClipByReserved(bounds, counted), edge, thickness);
         const auto joins = [&](const AbReserved& r) { return !Beyond(r.window, place, edge); };
         const auto first = std::stable_partition(later.begin(), later.end(), joins);
         if (first == later.begin())

@@ -277,10 +277,6 @@ AbRect AbWithThickness(AbRect rect, int edge, int thickness);
 // bars on one edge, the one the window manager mapped first sits nearer the edge, and the
 // other beside it; a panel that sits at the edge counts whenever it started.
 AbRect AbRoomBeside(const AbRect& bounds, int edge, int thickness, const std::vector<AbReserved>& others);
-// The same with the place the bar takes in a room given by placeIn (in the units of the
-// others), for a bar whose place is rounded on its way to the window (AbRoomBesideScaled).
-AbRect AbRoomBeside(const AbRect& bounds, int edge, const std::function<AbRect(const AbRect& room)>& placeIn,
-                    const std::vector<AbReserved>& others);
 // The monitor sharing the most area with the rectangle; the first one when none does, -1
 // when there are none.
 int AbMonitorOfRect(const std::vector<AbRect>& monitors, const AbRect& rect);

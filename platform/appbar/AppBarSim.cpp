@@ -58,7 +58,7 @@ AbRect AppBarSimShell::QueryPos(int edge, const AbRect& proposed, int thickness)
 bool AppBarSimShell::SetPos(int edge, const AbRect& rect)
 {
     ++setPosCount_;
-    const AbRect physical = Scale().ToPhysical(rect);
+    const AbRect physical = Scale().DockedPixels(edge, rect, Reserved(false));
     if (!registered_ || edge < 0 || edge > 3 || physical.IsEmpty()) {
         Release();
         return false;

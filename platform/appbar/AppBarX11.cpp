@@ -28,24 +28,16 @@ std::uint32_t Id(AppBarForm& form)
 }
 
 // The screens in both units. Qt keeps a screen's physical top-left corner and divides its
-// size by the ratio; the size taken back may overshoot the root by the rounding.
+// size by the ratio, rounded: the physical size is found again from the root and the screens
+// beside it.
 AbScale X11Scale()
 {
-    const QSize root = ZtX11RootSize();
-    std::vector<AbScreenScale> screens;
-    for (QScreen* s : QGuiApplication::screens()) {
-        const QRect g = s->geometry();
-        const qreal k = s->devicePixelRatio();
-        AbRect physical = AbRect::FromSize(g.x(), g.y(), qRound(g.width() * k), qRound(g.height() * k));
-        if (root.isValid()) {
-            physical.right = std::max(std::min(physical.right, root.width()), physical.left);
-            physical.bottom = std::max(std::min(physical.bottom, root.height()), physical.top);
-        }
-        screens.push_back({physical, AbRect::FromQRect(g), k});
-    }
+    std::vector<std::pair<AbRect, double>> screens;
+    for (QScreen* s : QGuiApplication::screens())
+        screens.emplace_back(AbRect::FromQRect(s->geometry()), s->devicePixelRatio());
     if (screens.empty())
-        screens.push_back({{0, 0, 1024, 768}, {0, 0, 1024, 768}, 1.0});
-    return AbScale(std::move(screens));
+        return AbScale({{{0, 0, 1024, 768}, {0, 0, 1024, 768}, 1.0}});
+    return AbScale::OfQtScreens(screens, ZtX11RootSize());
 }
 
 std::vector<AbRect> PhysicalMonitors(const AbScale& scale)
@@ -165,6 +157,8 @@ void AppBarX11Form::WatchFrame()
         frameWatch_ = std::make_unique<ZtX11EventWatch>();
         QObject::connect(frameWatch_.get(), &ZtX11EventWatch::GeometryChanged, frameWatch_.get(),
                          [this](std::uint32_t window) { GeometryChanged(window); });
+        QObject::connect(frameWatch_.get(), &ZtX11EventWatch::PropertyChanged, frameWatch_.get(),
+                         [this](std::uint32_t window, std::uint32_t atom) { PropertyChanged(window, atom); });
         frameWatch_->Watch(id);
     }
     const std::uint32_t frame = ZtX11FrameWindow(id);
@@ -183,6 +177,19 @@ void AppBarX11Form::GeometryChanged(std::uint32_t window)
         FrameMoved();
 }
 
+void AppBarX11Form::PropertyChanged(std::uint32_t window, std::uint32_t atom)
+{
+    const std::uint32_t id = Id(*this);
+    if (window != id || atom != ZtX11Atom("WM_NORMAL_HINTS") || !docked_ || placed_.IsEmpty() ||
+        AbRect::FromQRect(widget_->geometry()) != placedDip_)
+        return;
+    // The window manager may have put the window on Qt's steps meanwhile: back to its pixels.
+    if (ZtX11DropSizeSteps(id)) {
+        ZtX11ConfigureWindow(id, placed_.ToQRect());
+        ZtX11Flush();
+    }
+}
+
 void AppBarX11Form::MoveTo(const AbRect& rect)
 {
     if (!widget_ || rect.IsEmpty())
@@ -194,6 +201,16 @@ void AppBarX11Form::MoveTo(const AbRect& rect)
     const AbRect client = docked_ ? rect : FloatingClient(rect);
     Ztb_SetFormGeometry(widget_,
                         QRect(client.left, client.top, std::max(client.Width(), 1), std::max(client.Height(), 1)));
+    if (docked_) {
+        // Qt converts a window's corner and size apart, which at some scale factors leaves a
+        // docked bar a pixel off its edge or past its monitor: the window gets the pixels
+        // decided for it instead, off Qt's size steps.
+        placedDip_ = client;
+        placed_ = dockedPixels_ ? dockedPixels_(client) : X11Scale().DockedPixels(-1, client, {});
+        const std::uint32_t id = Id(*this);
+        ZtX11DropSizeSteps(id);
+        ZtX11ConfigureWindow(id, placed_.ToQRect());
+    }
     ZtX11Flush();
 }
 
@@ -326,11 +343,16 @@ void AppBarX11Form::SetBelow(bool below)
 
 // ---- shell -----------------------------------------------------------------------------------
 
-AppBarX11Shell::AppBarX11Shell(AppBarForm& form, QObject* parent) : QObject(parent), form_(form) {}
+AppBarX11Shell::AppBarX11Shell(AppBarX11Form& form, QObject* parent) : QObject(parent), form_(form)
+{
+    form.SetDockedPixels([this](const AbRect& dip) { return DockedPixels(dip); });
+}
 
 AppBarX11Shell::~AppBarX11Shell()
 {
     Unregister();
+    // Constructed with the X11 form.
+    static_cast<AppBarX11Form&>(form_).SetDockedPixels({});
 }
 
 bool AppBarX11Shell::Register(NoticeHandler handler)
@@ -434,11 +456,16 @@ AbRect AppBarX11Shell::QueryPos(int edge, const AbRect& proposed, int thickness)
     return AbRoomBesideScaled(X11Scale(), proposed, edge, thickness, OthersReserved());
 }
 
+AbRect AppBarX11Shell::DockedPixels(const AbRect& dip)
+{
+    return X11Scale().DockedPixels(ourEdge_, dip, OthersReserved());
+}
+
 bool AppBarX11Shell::SetPos(int edge, const AbRect& rect)
 {
     const AbScale scale = X11Scale();
     const std::vector<AbRect> monitors = PhysicalMonitors(scale);
-    const AbRect physical = scale.ToPhysical(rect);
+    const AbRect physical = scale.DockedPixels(edge, rect, OthersReserved());
     if (!registered_ || !ZtX11Available() || physical.IsEmpty() ||
         !AbEdgeIsOuter(monitors, AbMonitorOfRect(monitors, physical), edge)) {
         // A side between two monitors cannot be reserved with a strut from the root's edges.
@@ -452,8 +479,13 @@ bool AppBarX11Shell::SetPos(int edge, const AbRect& rect)
     ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT_PARTIAL"), cardinal, strut);
     ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT"), cardinal, {strut[0], strut[1], strut[2], strut[3]});
     ZtX11Flush();
+    const bool newRoom = edge != ourEdge_;
     ourEdge_ = edge;
     ourRect_ = physical;
+    // A window placed there before it reserved (while hidden) took its monitor as its room:
+    // beside the others' space now, it takes the pixels reserved.
+    if (newRoom && form_.OuterRect() == rect)
+        form_.MoveTo(rect);
     return true;
 }
 

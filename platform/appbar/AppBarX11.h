@@ -13,6 +13,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,13 +21,21 @@ class ZtX11EventWatch;
 
 class AppBarX11Form : public AppBarWidgetForm {
 public:
+    // The physical pixels a docked bar of a device-independent rectangle covers.
+    using DockedPixels = std::function<AbRect(const AbRect& dip)>;
+
     explicit AppBarX11Form(QWidget* widget);
     ~AppBarX11Form() override;
 
     AbRect OuterRect() override;
     // Read from the X server: the window manager moves the frame of its own accord.
     AbRect PlacedRect() override;
+    // Docked, the window gets exactly the physical pixels its desktop decides for the
+    // rectangle (its reservation is made of the same ones); without a desktop, those of the
+    // monitor as its room. Qt's record of the window is the rectangle at once.
     void MoveTo(const AbRect& rect) override;
+    // Set by the desktop that reserves the bar's space; none to go back to the monitor.
+    void SetDockedPixels(DockedPixels dockedPixels) { dockedPixels_ = std::move(dockedPixels); }
     // The frame as seen on the floating window; before that, asked of the window manager for
     // a stand-in of the floating window (once, waiting at most half a second for the answer).
     AbRect FloatingOuter(const AbRect& client) override;
@@ -61,6 +70,10 @@ private:
     // re-parenting), and reports the frame's moves (AppBarForm::FrameMoved).
     void WatchFrame();
     void GeometryChanged(std::uint32_t window);
+    // Qt puts size steps back into the size hints whenever it writes them (a new minimum
+    // size, a move onto a screen of another factor), and the window manager then holds the
+    // window to them: a docked window is taken off them and given its pixels again.
+    void PropertyChanged(std::uint32_t window, std::uint32_t atom);
     // ---- AppBarX11_states.cpp: the window manager's states and workspace ----
     std::vector<std::uint32_t> WmStates();
     // Keeps what the floating window has of its own (it is about to dock).
@@ -77,6 +90,10 @@ private:
     // Expires with the form, so a late retry never touches a form that is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     AbFloatingFrame frame_;
+    DockedPixels dockedPixels_;
+    // The docked window's last rectangle and the physical pixels it was given for it.
+    AbRect placedDip_;
+    AbRect placed_;
     // The floating window's own states (above and below apart) and whether it was on every
     // workspace, taken as it docks: a docked bar's states never stay on it when it floats.
     std::vector<std::uint32_t> floatingStates_;
@@ -89,8 +106,9 @@ private:
 class AppBarX11Shell : public QObject, public AppBarShell {
     Q_OBJECT
 public:
-    // The form is not owned.
-    explicit AppBarX11Shell(AppBarForm& form, QObject* parent = nullptr);
+    // The form is not owned; it takes its docked pixels from here (DockedPixels) while the
+    // shell lives.
+    explicit AppBarX11Shell(AppBarX11Form& form, QObject* parent = nullptr);
     ~AppBarX11Shell() override;
 
     bool Register(NoticeHandler handler) override;
@@ -112,6 +130,10 @@ public:
     // The space every other client reserves, with its window and whether the window manager
     // mapped it before ours; in physical pixels, as their struts hold it.
     std::vector<AbReserved> OthersReserved();
+    // The physical pixels of the docked bar of a device-independent rectangle, in the room its
+    // reservation has beside the others (AbScale::DockedPixels), or its monitor while it
+    // reserves nothing: its window and its strut are made of them.
+    AbRect DockedPixels(const AbRect& dip);
     // Checks at once whether others' space, the screens or the full-screen state changed.
     void Recheck();
 

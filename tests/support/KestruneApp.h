@@ -63,12 +63,20 @@ struct Kestrune {
     // folder's; false when it did not come up in time.
     bool Start()
     {
+        return Launch() && XSession::WaitUntil([&] { return Published(); }, 20s);
+    }
+    // Started without waiting for its window (copies that start side by side); false when it
+    // could not be started.
+    bool Launch()
+    {
         // Under the sanitizers, leaks of system libraries are not the program's.
         session.SetEnv("LSAN_OPTIONS",
                        std::string("suppressions=") + KESTRUNE_SOURCE_DIR "/tests/app/e2e/kestrune_e2e_lsan.supp");
         pid = session.Start({executable});
-        return pid > 0 && XSession::WaitUntil([&] { return !WindowId().empty() && !FolderWindowId().empty(); }, 20s);
+        return pid > 0;
     }
+    // Its window is published under both the program's name and its data folder's.
+    bool Published() { return !WindowId().empty() && !FolderWindowId().empty(); }
     // The window the root property KESTRUNE_MAIN_WINDOW names: the copy published last.
     std::string WindowId() { return WindowIdIn(session.RootProperty("KESTRUNE_MAIN_WINDOW")); }
     // The window of the copy that holds this data folder.
@@ -202,6 +210,18 @@ inline std::vector<long long> WorkArea(XSession& session)
 {
     std::vector<long long> values = Cardinals(session.RootProperty("_NET_WORKAREA"), 4);
     return values.size() == 4 ? values : std::vector<long long>{};
+}
+
+// The desktop's font resolution (Xft.dpi), from which Qt takes its scale factor as desktops such
+// as XFCE set it (96 is 1); QT_SCALE_FACTOR is 1 beside it. False when xrdb failed.
+inline bool SetXftDpi(XSession& session, int dpi)
+{
+    session.SetEnv("QT_SCALE_FACTOR", "1");
+    const std::string file = session.Home().Path() + "Xresources";
+    std::ofstream(file) << "Xft.dpi: " << dpi << "\n";
+    int status = -1;
+    session.Run({"xrdb", "-merge", file}, &status);
+    return status == 0;
 }
 
 // The window's client rectangle on the screen (x, y, width, height) from xdotool.

@@ -191,6 +191,28 @@ TEST(AppBarScaled, AnEarlierPanelsPhysicalStrutPushesTheBarInByItsDeviceIndepend
     }
 }
 
+TEST(AppBarScaled, BesideOddPanelsTheBarReservesFromThePanelsEdgeExactly)
+{
+    for (double k : kRatios) {
+        SCOPED_TRACE(testing::Message() << "ratio " << k);
+        ScaledDesktop d(k, 27);
+        d.shell->AddBar(3, {0, 1080 - 49, 1920, 1080});
+        d.form->pump();
+        const int t = qRound(kThickness * k);
+        for (const auto& [placement, reserved] :
+             {std::pair{bpTop, AbRect{0, 27, 1920, 27 + t}}, std::pair{bpBottom, AbRect{0, 1031 - t, 1920, 1031}}}) {
+            SCOPED_TRACE(placement);
+            d.bar->SetPlacement(placement);
+            d.form->pump();
+            // Neither a row of the panel covered nor one left free beside it; the bar keeps its
+            // device-independent thickness, the window where the bar sees it.
+            EXPECT_EQ(d.shell->ReservedRect(), reserved);
+            EXPECT_EQ(d.form->OuterRect().Height(), kThickness);
+            EXPECT_EQ(d.shell->Scale().FromPhysical(reserved), d.form->OuterRect());
+        }
+    }
+}
+
 TEST(AppBarScaled, DragsFollowThePointerAndPullOffAtTheFloatSize)
 {
     for (double k : kRatios) {

@@ -38,15 +38,7 @@ protected:
 
     // The scale from Qt's own factor, or from the desktop's font resolution as desktops set it.
     void ScaleByQt() { session.SetEnv("QT_SCALE_FACTOR", GetParam()); }
-    void ScaleByXftDpi()
-    {
-        session.SetEnv("QT_SCALE_FACTOR", "1");
-        const std::string file = session.Home().Path() + "Xresources";
-        std::ofstream(file) << "Xft.dpi: " << std::llround(96 * scale) << "\n";
-        int status = -1;
-        session.Run({"xrdb", "-merge", file}, &status);
-        ASSERT_EQ(status, 0);
-    }
+    void ScaleByXftDpi() { ASSERT_TRUE(SetXftDpi(session, int(std::llround(96 * scale)))); }
     // The settings file docked at the edge: the sample's, or the last one saved; the height
     // fitted to the bars while docked ("Even when docked") or not.
     void DockAt(Edge edge, bool fresh, bool fitWhenDocked = true)
@@ -82,9 +74,10 @@ protected:
                 return false;
             const bool vertical = edge == kLeft || edge == kRight;
             const long long from = vertical ? r[0] : r[1], to = from + (vertical ? r[2] : r[3]);
-            // What the bar shows is its part on the screen (Qt's rounding may put a last
-            // pixel past it).
-            const long long visible = std::min(to, vertical ? kW : kH) - std::max(from, 0LL);
+            // Against its edge and not a pixel past the screen.
+            if (edge < kRight ? from != 0 : to != (vertical ? kW : kH))
+                return false;
+            const long long visible = to - from;
             const int strutSide[] = {0, 2, 1, 3};  // left, top, right, bottom in the strut's order
             const std::vector<long long> workArea[] = {
                 {visible, 0, kW - visible, kH},
@@ -189,9 +182,8 @@ TEST_P(KestruneDockResizeE2E, TheInnerEdgeSizesTheBarItsReservationAndTheSavedTh
     ScaleByXftDpi();
     DockAt(kBottom, false);
     ASSERT_NO_FATAL_FAILURE(Start());
-    // An odd height at 1.5 is half a physical pixel off whole: Qt rounds the bottom bar's top
-    // down the screen, so it shows (and reserves) one physical row less than at the top.
-    EXPECT_NEAR(ReservedThickness(kBottom, bars), barsPhysical, 1) << "the same scale from the font resolution";
+    // As thick as at the top, also where the height is half a physical pixel off whole.
+    EXPECT_EQ(ReservedThickness(kBottom, bars), barsPhysical) << "the same scale from the font resolution";
     PullInnerSide(kBottom);
     EXPECT_EQ(Dip(ReservedThickness(kBottom, bars + kPull)), bars + kPull);
     ExpectSaved(ExitAndMainSection(), kBottom, bars + kPull);

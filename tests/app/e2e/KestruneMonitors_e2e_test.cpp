@@ -108,16 +108,16 @@ protected:
     {
         return !IsDock() && Strut().empty() && WorkArea(session()) == std::vector<long long>{0, 0, kW, kH};
     }
-    // Docked at the left (0) or right (2) edge of the screen, over its whole height, reserving
-    // exactly the width it shows there (Qt's rounding may put a last pixel past the screen).
+    // Docked at the left (0) or right (2) edge of the screen, over its whole height and not a
+    // pixel past it, reserving exactly its width.
     bool DockedAtScreenSide(int edge)
     {
         int r[4] = {};
         const std::vector<long long> strut = Strut();
-        if (!IsDock() || !ClientRect(session(), id, r) || strut.size() != 12)
+        if (!IsDock() || !ClientRect(session(), id, r) || strut.size() != 12 || r[1] != 0)
             return false;
-        const long long width = std::min<long long>(r[0] + r[2], kW) - std::max(r[0], 0);
-        const long long height = std::min<long long>(r[1] + r[3], kH) - std::max(r[1], 0);
+        const long long width = r[2];
+        const long long height = r[3];
         const std::vector<long long> area = WorkArea(session());
         if (height != kH)
             return false;
@@ -208,8 +208,7 @@ TEST_P(KestruneMonitorsE2E, AMonitorAddedBesideTheBarMovesItToAnEdgeThatReserves
     const auto atRightOfLeftMonitor = [&] {
         int r[4] = {};
         const std::vector<long long> strut = Strut();
-        return ClientRect(session(), id, r) && r[0] + r[2] >= 1280 && r[0] + r[2] <= 1281 && strut.size() == 12 &&
-               strut[1] == kW - r[0];
+        return ClientRect(session(), id, r) && r[0] + r[2] == 1280 && strut.size() == 12 && strut[1] == kW - r[0];
     };
     EXPECT_TRUE(XSession::WaitUntil(atRightOfLeftMonitor, 10s)) << Describe();
 

@@ -85,9 +85,8 @@ protected:
         const bool vertical = edge == 0 || edge == 2;
         const long long from = vertical ? r.x : r.y, to = vertical ? r.x + r.w : r.y + r.h;
         const long long extent = vertical ? kW : kH;
-        // It lies against its edge (Qt's rounding may put a last pixel off the screen); what it
-        // shows is the part on the screen.
-        EXPECT_TRUE(edge < 2 ? from == 0 : to >= extent && to <= extent + 1) << ::testing::PrintToString(r);
+        // It lies against its edge, not a pixel past the screen.
+        EXPECT_TRUE(edge < 2 ? from == 0 : to == extent) << ::testing::PrintToString(r);
         const long long visible = std::min(to, extent) - std::max(from, 0LL);
         const int strutSide[] = {0, 2, 1, 3};  // left, top, right, bottom in the strut's order
         EXPECT_EQ(Strut().at(size_t(strutSide[edge])), visible) << ::testing::PrintToString(r);

@@ -1,6 +1,7 @@
 // Device-independent and physical pixels at the ratios of scaled screens: rectangles as Qt
 // converts a window's geometry, round trips that never drift, screens that keep their
-// physical corner, pointer pixels, frames, and values too large to scale.
+// physical corner and reach exactly to their monitor's end, docked bars placed exactly beside
+// panels and inside their monitor, pointer pixels, frames, and values too large to scale.
 #include "AppBarScale.h"
 
 #include <gtest/gtest.h>
@@ -158,12 +159,131 @@ TEST(AppBarScale, AWindowMovedOntoAScreenOfAnotherRatioKeepsItsClientSize)
     }
 }
 
+// Screens as Qt lays them out (corner physical, size divided and rounded), physical size first.
+std::pair<AbRect, double> QtScreen(int x, int y, int width, int height, double k)
+{
+    return {AbRect::FromSize(x, y, qRound(width / k), qRound(height / k)), k};
+}
+
+TEST(AppBarScale, AScreenReachesWhereItsMonitorEndsNotAPixelFurther)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::pair<AbRect, double>> screens;
+        QSize root;
+        std::vector<AbRect> physical;
+    } rows[] = {
+        {"one at 1.5 (1600 / 1.5 shows as 1067)",
+         {QtScreen(0, 0, 1600, 1080, 1.5)},
+         {1600, 1080},
+         {{0, 0, 1600, 1080}}},
+        {"two side by side at 1.5",
+         {QtScreen(0, 0, 1600, 1080, 1.5), QtScreen(1600, 0, 1600, 1080, 1.5)},
+         {3200, 1080},
+         {{0, 0, 1600, 1080}, {1600, 0, 3200, 1080}}},
+        {"two side by side at 1.75",
+         {QtScreen(0, 0, 1600, 1080, 1.75), QtScreen(1600, 0, 1600, 1080, 1.75)},
+         {3200, 1080},
+         {{0, 0, 1600, 1080}, {1600, 0, 3200, 1080}}},
+        {"odd sizes at 2", {QtScreen(0, 0, 1365, 767, 2.0)}, {1365, 767}, {{0, 0, 1365, 767}}},
+        {"odd sizes at 1.25", {QtScreen(0, 0, 1601, 1081, 1.25)}, {1601, 1081}, {{0, 0, 1601, 1081}}},
+        {"one above the other at 1.5",
+         {QtScreen(0, 0, 1600, 1081, 1.5), QtScreen(0, 1081, 1600, 1080, 1.5)},
+         {1600, 2161},
+         {{0, 0, 1600, 1081}, {0, 1081, 1600, 2161}}},
+        {"2 beside 1",
+         {QtScreen(0, 0, 3840, 2160, 2.0), QtScreen(3840, 0, 1920, 1080, 1.0)},
+         {5760, 2160},
+         {{0, 0, 3840, 2160}, {3840, 0, 5760, 1080}}},
+        // Beside nothing and short of the root, the size is the even one that shows as Qt's.
+        {"a shorter one beside a taller one at 1.5",
+         {QtScreen(0, 0, 1600, 1024, 1.5), QtScreen(1600, 0, 1600, 1200, 1.5)},
+         {3200, 1200},
+         {{0, 0, 1600, 1024}, {1600, 0, 3200, 1200}}},
+        {"one left of a removed one at 2", {QtScreen(0, 0, 1280, 1024, 2.0)}, {2560, 1024}, {{0, 0, 1280, 1024}}},
+        {"one left of a removed one at 1.5", {QtScreen(0, 0, 1280, 1024, 1.5)}, {2560, 1024}, {{0, 0, 1280, 1024}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AbScale scale = AbScale::OfQtScreens(row.screens, row.root);
+        ASSERT_EQ(scale.Screens().size(), row.physical.size());
+        for (size_t i = 0; i < row.physical.size(); ++i) {
+            EXPECT_EQ(scale.Screens()[i].physical, row.physical[i]) << i;
+            EXPECT_EQ(scale.Screens()[i].dip, row.screens[i].first) << i;
+        }
+    }
+}
+
+// Two monitors of 1600 x 1080 side by side under a 27 px top panel and a 49 px bottom panel
+// (their struts across the whole root, as panels reserve), each with a bar docked at each of its
+// edges that can reserve, at the ratios desktops use: every bar lies exactly beside the panels,
+// inside its monitor, as thick as Qt sizes its window, and Qt sees the window where the bar
+// thinks it is.
+TEST(AppBarScale, ADockedBarLiesExactlyBesideThePanelsAndInsideItsMonitor)
+{
+    const std::vector<AbReserved> panels = {
+        {1, {0, 0, 3200, 27}, {0, 0, 3200, 27}},
+        {3, {0, 1031, 3200, 1080}, {0, 1031, 3200, 1080}},
+    };
+    for (double k : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        const AbScale scale =
+            AbScale::OfQtScreens({QtScreen(0, 0, 1600, 1080, k), QtScreen(1600, 0, 1600, 1080, k)}, {3200, 1080});
+        for (int thickness : {57, 58, 359}) {
+            const int t = qRound(thickness * k);
+            struct Row {
+                int monitor;
+                int edge;
+                AbRect physical;
+            } rows[] = {
+                {0, 0, {0, 27, t, 1031}},           {0, 1, {0, 27, 1600, 27 + t}},
+                {0, 3, {0, 1031 - t, 1600, 1031}},  {1, 1, {1600, 27, 3200, 27 + t}},
+                {1, 2, {3200 - t, 27, 3200, 1031}}, {1, 3, {1600, 1031 - t, 3200, 1031}},
+            };
+            for (const Row& row : rows) {
+                SCOPED_TRACE(testing::Message() << "ratio " << k << ", thickness " << thickness << ", monitor "
+                                                << row.monitor << ", edge " << row.edge);
+                const AbRect bounds = scale.Screens()[size_t(row.monitor)].dip;
+                const AbRect room = AbRoomBesideScaled(scale, bounds, row.edge, thickness, panels);
+                const AbRect bar = AbWithThickness(room, row.edge, thickness);
+                const AbRect physical = scale.DockedPixels(row.edge, bar, panels);
+                EXPECT_EQ(physical, row.physical);
+                // Qt, converting the window's corner and size, reports the bar's own rectangle.
+                EXPECT_EQ(scale.FromPhysical(physical), bar);
+            }
+        }
+    }
+}
+
+TEST(AppBarScale, ADockedBarOffItsRoomsSidesGoesWhereQtPutsItAndItsEndsStayOnItsMonitor)
+{
+    const AbScale scale = AbScale::OfQtScreens({QtScreen(0, 0, 1600, 1080, 1.5)}, {1600, 1080});
+    const AbDockRoom monitor = scale.MonitorRoom({10, 10, 20, 20});
+    ASSERT_EQ(monitor, (AbDockRoom{{0, 0, 1600, 1080}, {0, 0, 1067, 720}}));
+    struct Row {
+        const char* name;
+        AbRect dip, physical;
+    } rows[] = {
+        {"a hidden strip at the top", {0, 0, 1067, 6}, {0, 0, 1600, 9}},
+        {"a hidden strip at the bottom", {0, 714, 1067, 720}, {0, 1071, 1600, 1080}},
+        {"at the right, thicker than half the monitor", {400, 0, 1067, 720}, {599, 0, 1600, 1080}},
+        {"centred along the top", {353, 0, 713, 57}, {530, 0, 1070, 86}},
+        {"along the top to the far end", {707, 0, 1067, 57}, {1060, 0, 1600, 86}},
+        {"on no side: as Qt puts it", {353, 100, 713, 157}, scale.ToPhysical({353, 100, 713, 157})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(scale.DockedToPhysical(row.dip, monitor), row.physical);
+        EXPECT_EQ(scale.DockedPixels(-1, row.dip, {}), row.physical);
+    }
+}
+
 TEST(AppBarScale, WithoutScreensOrWithAnUnusableRatioNothingChanges)
 {
     const AbRect r{10, 20, 30, 40};
     EXPECT_EQ(AbScale().ToPhysical(r), r);
     EXPECT_EQ(AbScale().FromPhysical(r), r);
     EXPECT_EQ(AbScale().FromPhysical(QPoint(5, 6)), QPoint(5, 6));
+    EXPECT_EQ(AbScale().DockedPixels(1, r, {{1, {0, 0, 100, 5}}}), r);
     for (double bad : {0.0, -2.0, qQNaN(), qInf()}) {
         SCOPED_TRACE(bad);
         const AbScale scale = AbScale::Uniform({{0, 0, 1024, 768}}, bad);

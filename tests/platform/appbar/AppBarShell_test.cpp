@@ -219,7 +219,7 @@ TEST(AppBarStrut, BarsOnOneEdgeSettleAndStayPut)
                     others.push_back({1, reserved.rect, seen[j].window, j < i});
                 }
             const AbRect room = AbRoomBesideScaled(scale, bounds, 1, seen[i].thickness, others);
-            return scale.ToPhysical(AbWithThickness(room, 1, seen[i].thickness));
+            return scale.DockedPixels(1, AbWithThickness(room, 1, seen[i].thickness), others);
         };
         const auto round = [&] {
             const std::vector<Bar> before = bars;
@@ -236,13 +236,13 @@ TEST(AppBarStrut, BarsOnOneEdgeSettleAndStayPut)
         EXPECT_LE(rounds, 2 * int(bars.size()) + 1);
         for (int i = 0; i < 5; ++i)
             EXPECT_TRUE(round()) << "moved again after settling";
-        // In the order they were mapped, each beside the one before: the first at the panel,
-        // within the pixel that rounding a device-independent position may cost.
+        // In the order they were mapped, each exactly beside the one before: the first at the
+        // panel, at every ratio.
         std::vector<int> tops;
         for (size_t i = 0; i < bars.size(); ++i) {
             tops.push_back(bars[i].window.top);
             const int expected = i == 0 ? row.panel : bars[i - 1].window.bottom;
-            EXPECT_LE(std::abs(bars[i].window.top - expected), 1) << i;
+            EXPECT_EQ(bars[i].window.top, expected) << i;
         }
         if (!row.settled.empty()) {
             EXPECT_EQ(tops, row.settled);
