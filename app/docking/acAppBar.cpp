@@ -273,6 +273,7 @@ AbRect TacAppBar::GetProposedRect(TacAppBarPlacement placement)
     if (!AutoHide)
         r = shell_.QueryPos(int(placement), r, thickness);
     r = acWithThickness(r, placement, thickness);
+    r = acWithinScreen(r, placement, screen);
     if (CenterNotStretch) {
         const AbRect ns = GetNonStretchedRect();
         if (placement == bpLeft || placement == bpRight) {

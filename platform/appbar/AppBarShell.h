@@ -204,6 +204,8 @@ public:
     virtual void SetAlpha(int alpha) = 0;
     // Queues a message; it reaches the post handler later on the same thread.
     virtual void Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam) = 0;
+    // The same once at least delayMs have passed (by the desktop's clock, TickCount).
+    virtual void PostAfter(int delayMs, unsigned message, std::intptr_t wParam, std::intptr_t lParam) = 0;
     void SetPostHandler(PostHandler handler) { postHandler_ = std::move(handler); }
     // The repeating timer of the bar's own; interval in ms.
     virtual void StartTimer(int intervalMs) = 0;

@@ -124,13 +124,16 @@ public:
     void ToBottom() override { ++toBottom_; }
     void SetAlpha(int alpha) override { alphas_.push_back(alpha); }
     void Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
+    // Waits for the shell's fake clock: pump() delivers it once the clock has come so far.
+    void PostAfter(int delayMs, unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
     void StartTimer(int intervalMs) override;
     void StopTimer() override { timerActive_ = false; }
     bool TimerActive() override { return timerActive_; }
     void Wait(int ms) override { shell_.Advance(std::uint64_t(ms > 0 ? ms : 0)); }
 
     // ---- tests ----
-    // Delivers queued messages (and those they post) until none is left; returns how many.
+    // Delivers queued messages (and those they post, and those posted for a later time that
+    // has come on the shell's clock) until none is left; returns how many.
     int pump();
     // One tick of the timer when it runs.
     void tick();
@@ -153,12 +156,15 @@ public:
     void ClearMoves() { moves_.clear(); }
     int TimerInterval() const { return timerInterval_; }
     size_t Pending() const { return queue_.size(); }
+    // Messages posted for a later time that has not come yet.
+    size_t PendingLater() const { return later_.size(); }
 
 private:
     struct Posted {
         unsigned msg;
         std::intptr_t w;
         std::intptr_t l;
+        std::uint64_t due = 0;
     };
     AppBarSimShell& shell_;
     AbRect rect_;
@@ -178,6 +184,7 @@ private:
     std::vector<int> alphas_;
     std::vector<AbRect> moves_;
     std::deque<Posted> queue_;
+    std::vector<Posted> later_;
     bool timerActive_ = false;
     int timerInterval_ = 0;
 };

@@ -164,6 +164,12 @@ void AppBarWidgetForm::Post(unsigned message, std::intptr_t wParam, std::intptr_
         &context_, [this, message, wParam, lParam] { Deliver(message, wParam, lParam); }, Qt::QueuedConnection);
 }
 
+void AppBarWidgetForm::PostAfter(int delayMs, unsigned message, std::intptr_t wParam, std::intptr_t lParam)
+{
+    QTimer::singleShot(std::max(delayMs, 0), Qt::PreciseTimer, &context_,
+                       [this, message, wParam, lParam] { Deliver(message, wParam, lParam); });
+}
+
 void AppBarWidgetForm::StartTimer(int intervalMs)
 {
     timer_.start(std::max(intervalMs, 1));

@@ -35,6 +35,7 @@ public:
     void ToBottom() override;
     void SetAlpha(int alpha) override;
     void Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
+    void PostAfter(int delayMs, unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
     void StartTimer(int intervalMs) override;
     void StopTimer() override;
     bool TimerActive() override;
