@@ -235,7 +235,9 @@ protected:
 
 private:
     friend class TacAppBarDocking;
-    void ChangeWindowStyle(bool duringDrag, TacAppBarPlacement placement);
+    // Returns whether the window was shown anew for the style and placed by place (the
+    // form's SetDockedStyle).
+    bool ChangeWindowStyle(bool duringDrag, TacAppBarPlacement placement, const std::function<AbRect()>& place = {});
     void ReservePos(TacAppBarPlacement placement, const AbRect& r);
     void ReleasePos();
     void ShellNotice(AppBarNotice notice, bool value);

@@ -162,13 +162,19 @@ AppBarSimForm::AppBarSimForm(AppBarSimShell& shell, const AbRect& rect, std::uin
     : shell_(shell), rect_(rect), id_(id)
 {}
 
-void AppBarSimForm::SetDockedStyle(bool docked)
+bool AppBarSimForm::SetDockedStyle(bool docked, const std::function<AbRect()>& place)
 {
-    if (!styled_ || docked != docked_)
-        shell_.OurWindowMapped();
+    const bool anew = !styled_ || docked != docked_;
     styled_ = true;
     docked_ = docked;
     decorated_ = !docked;
+    if (!anew)
+        return false;
+    shell_.OurWindowMapped();
+    if (place)
+        MoveTo(place());
+    showings_.push_back({rect_, docked_, shell_.ReservedEdge(), shell_.ReservedRect()});
+    return bool(place);
 }
 
 void AppBarSimForm::MoveTo(const AbRect& rect)

@@ -107,9 +107,10 @@ bool AppBarWidgetForm::ChildUnderCursor()
     return at && at != widget_ && at->window() == widget_ && at->focusPolicy() != Qt::NoFocus;
 }
 
-void AppBarWidgetForm::SetDockedStyle(bool docked)
+bool AppBarWidgetForm::SetDockedStyle(bool docked, const std::function<AbRect()>&)
 {
     docked_ = docked;
+    return false;
 }
 
 void AppBarWidgetForm::SetDecorated(bool decorated)

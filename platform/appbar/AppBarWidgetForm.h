@@ -27,7 +27,8 @@ public:
     bool IsActive() override;
     bool CursorOverForm() override;
     bool ChildUnderCursor() override;
-    void SetDockedStyle(bool docked) override;
+    // Shows nothing anew, so it never calls place.
+    bool SetDockedStyle(bool docked, const std::function<AbRect()>& place) override;
     void SetDecorated(bool decorated) override;
     bool IsTopmost() override;
     void SetTopmost(bool topmost) override;
