@@ -155,7 +155,16 @@ void TacAppBar::SetPlacement(TacAppBarPlacement value)
             ReservePos(value, r);
             return r;
         };
-        if (ChangeWindowStyle(false, value, reserve)) {
+        const auto fitAndReserve = [&] {
+            if (OnFitDocked) {
+                // Out of sight, the window takes the edge's length first, so that what it holds
+                // is laid out along it and the thickness fitted to that.
+                form_.MoveTo(GetProposedRect(value));
+                OnFitDocked(this);
+            }
+            return reserve();
+        };
+        if (ChangeWindowStyle(false, value, fitAndReserve)) {
             form_.Repaint();
         } else {
             reserve();

@@ -218,6 +218,10 @@ public:
     std::function<void(TacAppBar*, TacAppBarPlacement)> OnDocked, OnDockMove;
     std::function<void(TacAppBar*, TacAppBarPlacement&)> OnDocking;
     std::function<void(TacAppBar*, bool open)> OnFullScreenApp;
+    // Told while a window shown anew as a dock is still out of sight and already as long as
+    // its edge: the owner may fit the docked thickness to what the window holds now, so that
+    // it is shown at once as thick as it stays.
+    std::function<void(TacAppBar*)> OnFitDocked;
     std::function<void(TacAppBar*, bool beginning)> OnWindowArrange;
     std::function<void(TacAppBar*, bool&allow)> OnHiding, OnUnhiding;
     // Where an error inside a poll goes (each text once); qWarning when empty.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -202,6 +203,47 @@ TEST_F(MainFormAppBarDockWindow, MessagesAndDockingReachTheMainWindow)
     EXPECT_FALSE(main->ExitRequested);
     main->Dispatch(WM_USER, kExitRequestWParam, kExitRequestLParam);
     EXPECT_TRUE(main->ExitRequested);
+}
+
+TEST_F(MainFormAppBarDockWindow, DockedItIsShownOnceAsHighAsTheBarsNeedAndStaysSo)
+{
+    AppBarSimShell* shell = nullptr;
+    AppBarSimForm* form = nullptr;
+    makeDocking = [&](TMainForm& window) {
+        auto ownShell = std::make_unique<AppBarSimShell>(std::vector<AbRect>{kScreen});
+        auto ownForm = std::make_unique<AppBarSimForm>(*ownShell, kFloat);
+        shell = ownShell.get();
+        form = ownForm.get();
+        auto dock = std::make_unique<TMainFormAppBarDock>(std::move(ownForm), std::move(ownShell));
+        dock->Connect(window);
+        return dock;
+    };
+    Start();
+    ASSERT_NE(form, nullptr);
+    main->show();
+    form->pump();
+    // A saved thickness far from what the bars need: the fit comes before the window is shown
+    // as a dock, and the fit that follows docking later changes nothing. No height between is
+    // ever given to the desktop either.
+    main->Docking().SetDockingHeight(300);
+    const size_t shown = form->Showings().size();
+    form->ClearMoves();
+    main->Docking().SetPlacement(bpBottom);
+    form->pump();
+    ASSERT_EQ(form->Showings().size(), shown + 1);
+    const AppBarSimForm::Shown dock = form->Showings().back();
+    EXPECT_NE(dock.rect.Height(), 300);
+    EXPECT_EQ(dock.rect.bottom, kScreen.bottom);
+    EXPECT_EQ(dock.reserved, dock.rect);
+    main->TimerAutosize->stop();
+    main->AutofitToBars(false);
+    form->pump();
+    EXPECT_EQ(form->OuterRect(), dock.rect);
+    EXPECT_EQ(shell->ReservedRect(), dock.rect);
+    EXPECT_EQ(main->Docking().DockingHeight(), dock.rect.Height());
+    const auto last = std::find(form->Moves().begin(), form->Moves().end(), dock.rect);
+    for (auto move = last; move != form->Moves().end(); ++move)
+        EXPECT_EQ(*move, dock.rect);
 }
 
 TEST_F(MainFormAppBarDockWindow, StartUpTellsTheUpdateUtilityWhereTheProgramIs)
