@@ -173,21 +173,29 @@ TEST(MainFormAppBarDock, BarsHiddenBySlidingOnlyWhenDockedAndSlidAway)
     EXPECT_FALSE(d.BarsHiddenBySliding()) << "a floating window is never slid away";
 }
 
-using MainFormAppBarDockWindow = kestrune_test::MainFormFixture;
+// The main window with its docking component over the simulated desktop.
+class MainFormAppBarDockWindow : public kestrune_test::MainFormFixture {
+protected:
+    void DockOnTheSimulatedDesktop()
+    {
+        makeDocking = [this](TMainForm& window) {
+            auto ownShell = std::make_unique<AppBarSimShell>(std::vector<AbRect>{kScreen});
+            auto ownForm = std::make_unique<AppBarSimForm>(*ownShell, kFloat);
+            shell = ownShell.get();
+            form = ownForm.get();
+            auto dock = std::make_unique<TMainFormAppBarDock>(std::move(ownForm), std::move(ownShell));
+            dock->Connect(window);
+            return dock;
+        };
+    }
+
+    AppBarSimShell* shell = nullptr;
+    AppBarSimForm* form = nullptr;
+};
 
 TEST_F(MainFormAppBarDockWindow, MessagesAndDockingReachTheMainWindow)
 {
-    AppBarSimShell* shell = nullptr;
-    AppBarSimForm* form = nullptr;
-    makeDocking = [&](TMainForm& window) {
-        auto ownShell = std::make_unique<AppBarSimShell>(std::vector<AbRect>{kScreen});
-        auto ownForm = std::make_unique<AppBarSimForm>(*ownShell, kFloat);
-        shell = ownShell.get();
-        form = ownForm.get();
-        auto dock = std::make_unique<TMainFormAppBarDock>(std::move(ownForm), std::move(ownShell));
-        dock->Connect(window);
-        return dock;
-    };
+    DockOnTheSimulatedDesktop();
     Start();
     ASSERT_NE(form, nullptr);
     form->pump();
@@ -207,17 +215,7 @@ TEST_F(MainFormAppBarDockWindow, MessagesAndDockingReachTheMainWindow)
 
 TEST_F(MainFormAppBarDockWindow, DockedItIsShownOnceAsHighAsTheBarsNeedAndStaysSo)
 {
-    AppBarSimShell* shell = nullptr;
-    AppBarSimForm* form = nullptr;
-    makeDocking = [&](TMainForm& window) {
-        auto ownShell = std::make_unique<AppBarSimShell>(std::vector<AbRect>{kScreen});
-        auto ownForm = std::make_unique<AppBarSimForm>(*ownShell, kFloat);
-        shell = ownShell.get();
-        form = ownForm.get();
-        auto dock = std::make_unique<TMainFormAppBarDock>(std::move(ownForm), std::move(ownShell));
-        dock->Connect(window);
-        return dock;
-    };
+    DockOnTheSimulatedDesktop();
     Start();
     ASSERT_NE(form, nullptr);
     main->show();
