@@ -64,6 +64,8 @@ void TMainFormAppBarDock::Connect(TMainForm& mainForm)
     });
     bar_->OnDocked = [form](TacAppBar*, TacAppBarPlacement placement) { form->DockedEvent(int(placement)); };
     bar_->OnDeactivate = [form](TacAppBar*) { form->UpdateKeepOnTop(false); };
+    // Fitted before it is shown docked, the window never shows a thickness it gives up again.
+    bar_->OnFitDocked = [form](TacAppBar*) { form->AutofitToBars(false); };
 }
 
 void TMainFormAppBarDock::FormIsReadyAndInitialized(const QRect&)

@@ -22,8 +22,9 @@ public:
     TMainFormAppBarDock(std::unique_ptr<AppBarForm> form, std::unique_ptr<AppBarShell> shell);
     ~TMainFormAppBarDock() override;
 
-    // Hands the bar's messages to the main window's handler, its docked event and its
-    // keep-on-top check when the window loses the focus.
+    // Hands the bar's messages to the main window's handler, its docked event, its fit of the
+    // height to the bars before a docked window is shown, and its keep-on-top check when the
+    // window loses the focus.
     void Connect(TMainForm& mainForm);
 
     TacAppBar& Bar() { return *bar_; }

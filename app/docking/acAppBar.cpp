@@ -134,20 +134,42 @@ void TacAppBar::SetPlacement(TacAppBarPlacement value)
     Placement = value;
     if (changed && OnDocked)
         OnDocked(this, value);
-    ChangeWindowStyle(false, value);
     if (value == bpFloat) {
+        ChangeWindowStyle(false, value);
         ReleasePos();
         if (FormReady)
             SetWindowRect(ReachableFloatRect());
-    } else {
+    } else if (AutoHide) {
+        ChangeWindowStyle(false, value);
         AbRect r = GetProposedRect(value);
-        if (AutoHide) {
-            ReleasePos();
-            AdjustLocationForAutoHide(AutoHideVisible, r);
-        } else {
-            ReservePos(value, r);
-        }
+        ReleasePos();
+        AdjustLocationForAutoHide(AutoHideVisible, r);
         SlideWindow(r);
+    } else {
+        // A window shown anew as a dock is shown at its place with its space reserved, never
+        // where it floated and moved after: a window manager may count a dock's space only as
+        // it shows it, and would leave it out of the work area.
+        AbRect r;
+        const auto reserve = [&] {
+            r = GetProposedRect(value);
+            ReservePos(value, r);
+            return r;
+        };
+        const auto fitAndReserve = [&] {
+            if (OnFitDocked) {
+                // Out of sight, the window takes the edge's length first, so that what it holds
+                // is laid out along it and the thickness fitted to that.
+                form_.MoveTo(GetProposedRect(value));
+                OnFitDocked(this);
+            }
+            return reserve();
+        };
+        if (ChangeWindowStyle(false, value, fitAndReserve)) {
+            form_.Repaint();
+        } else {
+            reserve();
+            SlideWindow(r);
+        }
     }
     shell_.Activate();
     UpdateTaskIcon();
@@ -240,10 +262,10 @@ void TacAppBar::ReleasePos()
     shell_.Release();
 }
 
-void TacAppBar::ChangeWindowStyle(bool duringDrag, TacAppBarPlacement placement)
+bool TacAppBar::ChangeWindowStyle(bool duringDrag, TacAppBarPlacement placement, const std::function<AbRect()>& place)
 {
     if (duringDrag && !shell_.DragFullWindows())
-        return;
+        return false;
     const bool docked = placement != bpFloat;
     bool decorated = !docked;
     if (docked && TitleBar == sbShowAlways)
@@ -251,9 +273,9 @@ void TacAppBar::ChangeWindowStyle(bool duringDrag, TacAppBarPlacement placement)
     if (!docked && TitleBar == sbHideAlways)
         decorated = false;
     // The window type needs the window unmapped, so during a drag only the decorations follow.
-    if (!duringDrag)
-        form_.SetDockedStyle(docked);
+    const bool placed = !duringDrag && form_.SetDockedStyle(docked, place);
     form_.SetDecorated(decorated);
+    return placed;
 }
 
 // ---- rectangles --------------------------------------------------------------------------------
@@ -273,6 +295,7 @@ AbRect TacAppBar::GetProposedRect(TacAppBarPlacement placement)
     if (!AutoHide)
         r = shell_.QueryPos(int(placement), r, thickness);
     r = acWithThickness(r, placement, thickness);
+    r = acWithinScreen(r, placement, screen);
     if (CenterNotStretch) {
         const AbRect ns = GetNonStretchedRect();
         if (placement == bpLeft || placement == bpRight) {

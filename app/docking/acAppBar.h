@@ -10,6 +10,7 @@
 
 #include "AppBarShell.h"
 #include "TacAppBarPlacement.h"
+#include "TacAppBarSettle.h"
 #include "acAppHook.h"
 
 #include <cstdint>
@@ -129,6 +130,9 @@ constexpr int kacSizeBand = 4;
 // The rectangle with the given depth from the placement's edge (its far side moves);
 // unchanged for bpFloat.
 AbRect acWithThickness(AbRect r, TacAppBarPlacement placement, int thickness);
+// The docked rectangle moved back onto the screen across its edge, however far others pushed
+// it (the thickness is at most the screen's): a bar beyond it could never be reached.
+AbRect acWithinScreen(AbRect r, TacAppBarPlacement placement, const AbRect& screen);
 // Snaps a size to increments counted from base: ((size + inc/2 - base) div inc) * inc + base.
 int acSnapSize(int size, int increment, int base);
 
@@ -214,6 +218,10 @@ public:
     std::function<void(TacAppBar*, TacAppBarPlacement)> OnDocked, OnDockMove;
     std::function<void(TacAppBar*, TacAppBarPlacement&)> OnDocking;
     std::function<void(TacAppBar*, bool open)> OnFullScreenApp;
+    // Told while a window shown anew as a dock is still out of sight and already as long as
+    // its edge: the owner may fit the docked thickness to what the window holds now, so that
+    // it is shown at once as thick as it stays.
+    std::function<void(TacAppBar*)> OnFitDocked;
     std::function<void(TacAppBar*, bool beginning)> OnWindowArrange;
     std::function<void(TacAppBar*, bool&allow)> OnHiding, OnUnhiding;
     // Where an error inside a poll goes (each text once); qWarning when empty.
@@ -231,10 +239,19 @@ protected:
 
 private:
     friend class TacAppBarDocking;
-    void ChangeWindowStyle(bool duringDrag, TacAppBarPlacement placement);
+    // Returns whether the window was shown anew for the style and placed by place (the
+    // form's SetDockedStyle).
+    bool ChangeWindowStyle(bool duringDrag, TacAppBarPlacement placement, const std::function<AbRect()>& place = {});
     void ReservePos(TacAppBarPlacement placement, const AbRect& r);
     void ReleasePos();
     void ShellNotice(AppBarNotice notice, bool value);
+    // Whether the bar takes its place again when other bars move: docked, and auto-hidden only
+    // when its edge can no longer hold a bar.
+    bool FollowsOtherBars();
+    // Another bar moved (calm: the time Settle named has come): the bar takes its place again
+    // as far as Settle lets it, and asks to be told again while Settle holds it still.
+    void FollowOtherBars(bool calm);
+    void ScheduleSettle();
     void HandleMoving(TacMessage& m);
     void HandleExitSizeMove();
     void HandleSizing(TacMessage& m);
@@ -272,4 +289,6 @@ private:
     std::uint64_t LastActivityTick = 0;
     std::uint64_t UnhideWaitStart = 0;
     std::set<std::string> ReportedErrors;
+    TacAppBarSettle Settle;
+    bool SettlePosted = false;
 };

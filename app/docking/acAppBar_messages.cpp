@@ -92,6 +92,10 @@ void TacAppBar::MessageAfter(TacMessage& m)
     case acmsg::APPBAR_NOTIFY:
         ShellNotice(AppBarNotice(m.WParam), m.LParam != 0);
         break;
+    case acmsg::SETTLE:
+        SettlePosted = false;
+        FollowOtherBars(true);
+        break;
     default:
         break;
     }
@@ -114,10 +118,7 @@ void TacAppBar::ShellNotice(AppBarNotice notice, bool value)
         return;
     switch (notice) {
     case AppBarNotice::PosChanged:
-        // An auto-hide bar keeps its place, unless the screens changed so that its edge can no
-        // longer hold a bar.
-        if (Placement != bpFloat && (!AutoHide || !CanReserveAt(Placement)))
-            UpdateBar();
+        FollowOtherBars(false);
         if (OnOtherAppBarPosChanged)
             OnOtherAppBarPosChanged(this);
         break;
@@ -138,6 +139,37 @@ void TacAppBar::ShellNotice(AppBarNotice notice, bool value)
             OnWindowArrange(this, value);
         break;
     }
+}
+
+bool TacAppBar::FollowsOtherBars()
+{
+    // An auto-hide bar keeps its place, unless the screens changed so that its edge can no
+    // longer hold a bar.
+    return Placement != bpFloat && (!AutoHide || !CanReserveAt(Placement));
+}
+
+void TacAppBar::FollowOtherBars(bool calm)
+{
+    const std::uint64_t now = shell_.TickCount();
+    const bool follow = calm ? Settle.Calm(now) : Settle.Notice(now);
+    if (follow && FollowsOtherBars()) {
+        const AbRect before = form_.OuterRect();
+        UpdateBar();
+        if (!(form_.OuterRect() == before))
+            Settle.Moved(now);
+    }
+    ScheduleSettle();
+}
+
+void TacAppBar::ScheduleSettle()
+{
+    if (SettlePosted || !Settle.Holding())
+        return;
+    const std::uint64_t now = shell_.TickCount();
+    const std::uint64_t due = Settle.CalmDue();
+    const std::uint64_t wait = due > now ? due - now : 0;
+    SettlePosted = true;
+    form_.PostAfter(int(std::min(wait, TacAppBarSettle::kCalmMs)), acmsg::SETTLE, 0, 0);
 }
 
 void TacAppBar::HandleMinMax(TacMessage& m)

@@ -179,3 +179,22 @@ AbRect acWithThickness(AbRect r, TacAppBarPlacement placement, int thickness)
 {
     return AbWithThickness(r, int(placement), thickness);
 }
+
+AbRect acWithinScreen(AbRect r, TacAppBarPlacement placement, const AbRect& screen)
+{
+    const auto hold = [](int& first, int& last, int lo, int hi) {
+        if (last > hi) {
+            first -= last - hi;
+            last = hi;
+        }
+        if (first < lo) {
+            last += lo - first;
+            first = lo;
+        }
+    };
+    if (placement == bpTop || placement == bpBottom)
+        hold(r.top, r.bottom, screen.top, screen.bottom);
+    else if (placement == bpLeft || placement == bpRight)
+        hold(r.left, r.right, screen.left, screen.right);
+    return r;
+}

@@ -68,7 +68,11 @@ void TMainForm::AutofitToBars(bool force)
         ~Reset() { flag = false; }
     } reset{Autosizing};
     OptionsForm->LayoutBars();
-    SetWindowHeight(OptionsForm->BarManager.GetBottom() + GetNonClientHeight());
+    // Docked, each height goes to the desktop at once (the bar's place, the space it reserves,
+    // the work area of every other window), and the bars' width is the edge's whatever the
+    // height: a first pass would change nothing the second reads, only show a height between.
+    if (!docked)
+        SetWindowHeight(OptionsForm->BarManager.GetBottom() + GetNonClientHeight());
     SetWindowHeight(OptionsForm->BarManager.GetBottom() + GetNonClientHeight() + 6);
 }
 

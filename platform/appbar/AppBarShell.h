@@ -184,8 +184,13 @@ public:
     // A child control (not the free client area) lies under the pointer.
     virtual bool ChildUnderCursor() { return false; }
     // Docked: a dock window without decorations; floating: a normal decorated window.
-    // Asking for the style the window has changes nothing.
-    virtual void SetDockedStyle(bool docked) = 0;
+    // Asking for the style the window has changes nothing. Where the window must be shown
+    // anew for its style (on X11 a window manager reads a window's type only as it shows it),
+    // `place`, when given, is called while the window is out of sight: it tells the desktop
+    // what the window reserves and returns the outer rectangle the window is shown at. So the
+    // window manager shows it there, with its space counted, at once. Returns whether place
+    // was called (and the window put there); else the caller places the window itself.
+    virtual bool SetDockedStyle(bool docked, const std::function<AbRect()>& place) = 0;
     // Only the decorations (during a drag, when the window type must wait for the drop).
     virtual void SetDecorated(bool decorated) = 0;
     // Whether the window has an entry in the task bar.
@@ -204,6 +209,8 @@ public:
     virtual void SetAlpha(int alpha) = 0;
     // Queues a message; it reaches the post handler later on the same thread.
     virtual void Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam) = 0;
+    // The same once at least delayMs have passed (by the desktop's clock, TickCount).
+    virtual void PostAfter(int delayMs, unsigned message, std::intptr_t wParam, std::intptr_t lParam) = 0;
     void SetPostHandler(PostHandler handler) { postHandler_ = std::move(handler); }
     // The repeating timer of the bar's own; interval in ms.
     virtual void StartTimer(int intervalMs) = 0;

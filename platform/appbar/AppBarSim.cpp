@@ -162,13 +162,19 @@ AppBarSimForm::AppBarSimForm(AppBarSimShell& shell, const AbRect& rect, std::uin
     : shell_(shell), rect_(rect), id_(id)
 {}
 
-void AppBarSimForm::SetDockedStyle(bool docked)
+bool AppBarSimForm::SetDockedStyle(bool docked, const std::function<AbRect()>& place)
 {
-    if (!styled_ || docked != docked_)
-        shell_.OurWindowMapped();
+    const bool anew = !styled_ || docked != docked_;
     styled_ = true;
     docked_ = docked;
     decorated_ = !docked;
+    if (!anew)
+        return false;
+    shell_.OurWindowMapped();
+    if (place)
+        MoveTo(place());
+    showings_.push_back({rect_, docked_, shell_.ReservedEdge(), shell_.ReservedRect()});
+    return bool(place);
 }
 
 void AppBarSimForm::MoveTo(const AbRect& rect)
@@ -201,11 +207,25 @@ void AppBarSimForm::StartTimer(int intervalMs)
     timerInterval_ = intervalMs;
 }
 
+void AppBarSimForm::PostAfter(int delayMs, unsigned message, std::intptr_t wParam, std::intptr_t lParam)
+{
+    later_.push_back({message, wParam, lParam, shell_.TickCount() + std::uint64_t(std::max(delayMs, 0))});
+}
+
 int AppBarSimForm::pump()
 {
     int n = 0;
+    const auto due = [this] {
+        // In the order they fall due, those of one time in the order they were posted.
+        std::stable_sort(later_.begin(), later_.end(), [](const Posted& a, const Posted& b) { return a.due < b.due; });
+        while (!later_.empty() && later_.front().due <= shell_.TickCount()) {
+            queue_.push_back(later_.front());
+            later_.erase(later_.begin());
+        }
+        return !queue_.empty();
+    };
     // Bounded: a message that keeps posting itself cannot hang a test.
-    while (!queue_.empty() && n < 10000) {
+    while (due() && n < 10000) {
         const Posted p = queue_.front();
         queue_.pop_front();
         Deliver(p.msg, p.w, p.l);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class AppBarSimShell : public AppBarShell {
@@ -115,8 +116,8 @@ public:
     bool IsActive() override { return active_; }
     bool CursorOverForm() override;
     bool ChildUnderCursor() override { return childUnderCursor_; }
-    // Changing the window type maps the window again, as on X11.
-    void SetDockedStyle(bool docked) override;
+    // Changing the window type shows the window anew, as on X11: placed first when asked to.
+    bool SetDockedStyle(bool docked, const std::function<AbRect()>& place) override;
     void SetDecorated(bool decorated) override { decorated_ = decorated; }
     bool IsTopmost() override { return topmost_; }
     void SetTopmost(bool topmost) override { topmost_ = topmost; }
@@ -124,13 +125,16 @@ public:
     void ToBottom() override { ++toBottom_; }
     void SetAlpha(int alpha) override { alphas_.push_back(alpha); }
     void Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
+    // Waits for the shell's fake clock: pump() delivers it once the clock has come so far.
+    void PostAfter(int delayMs, unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
     void StartTimer(int intervalMs) override;
     void StopTimer() override { timerActive_ = false; }
     bool TimerActive() override { return timerActive_; }
     void Wait(int ms) override { shell_.Advance(std::uint64_t(ms > 0 ? ms : 0)); }
 
     // ---- tests ----
-    // Delivers queued messages (and those they post) until none is left; returns how many.
+    // Delivers queued messages (and those they post, and those posted for a later time that
+    // has come on the shell's clock) until none is left; returns how many.
     int pump();
     // One tick of the timer when it runs.
     void tick();
@@ -150,15 +154,28 @@ public:
     int Alpha() const { return alphas_.empty() ? 255 : alphas_.back(); }
     const std::vector<int>& Alphas() const { return alphas_; }
     const std::vector<AbRect>& Moves() const { return moves_; }
+    // Each time the window was shown anew for a change of its style: where, as what, and the
+    // reservation the desktop had for it then (edge -1 when none; physical pixels), as a
+    // window manager sees it when it shows the window.
+    struct Shown {
+        AbRect rect;
+        bool docked = false;
+        int reservedEdge = -1;
+        AbRect reserved;
+    };
+    const std::vector<Shown>& Showings() const { return showings_; }
     void ClearMoves() { moves_.clear(); }
     int TimerInterval() const { return timerInterval_; }
     size_t Pending() const { return queue_.size(); }
+    // Messages posted for a later time that has not come yet.
+    size_t PendingLater() const { return later_.size(); }
 
 private:
     struct Posted {
         unsigned msg;
         std::intptr_t w;
         std::intptr_t l;
+        std::uint64_t due = 0;
     };
     AppBarSimShell& shell_;
     AbRect rect_;
@@ -177,7 +194,9 @@ private:
     int repaints_ = 0;
     std::vector<int> alphas_;
     std::vector<AbRect> moves_;
+    std::vector<Shown> showings_;
     std::deque<Posted> queue_;
+    std::vector<Posted> later_;
     bool timerActive_ = false;
     int timerInterval_ = 0;
 };

@@ -107,9 +107,10 @@ bool AppBarWidgetForm::ChildUnderCursor()
     return at && at != widget_ && at->window() == widget_ && at->focusPolicy() != Qt::NoFocus;
 }
 
-void AppBarWidgetForm::SetDockedStyle(bool docked)
+bool AppBarWidgetForm::SetDockedStyle(bool docked, const std::function<AbRect()>&)
 {
     docked_ = docked;
+    return false;
 }
 
 void AppBarWidgetForm::SetDecorated(bool decorated)
@@ -162,6 +163,12 @@ void AppBarWidgetForm::Post(unsigned message, std::intptr_t wParam, std::intptr_
 {
     QMetaObject::invokeMethod(
         &context_, [this, message, wParam, lParam] { Deliver(message, wParam, lParam); }, Qt::QueuedConnection);
+}
+
+void AppBarWidgetForm::PostAfter(int delayMs, unsigned message, std::intptr_t wParam, std::intptr_t lParam)
+{
+    QTimer::singleShot(std::max(delayMs, 0), Qt::PreciseTimer, &context_,
+                       [this, message, wParam, lParam] { Deliver(message, wParam, lParam); });
 }
 
 void AppBarWidgetForm::StartTimer(int intervalMs)

@@ -27,7 +27,8 @@ public:
     bool IsActive() override;
     bool CursorOverForm() override;
     bool ChildUnderCursor() override;
-    void SetDockedStyle(bool docked) override;
+    // Shows nothing anew, so it never calls place.
+    bool SetDockedStyle(bool docked, const std::function<AbRect()>& place) override;
     void SetDecorated(bool decorated) override;
     bool IsTopmost() override;
     void SetTopmost(bool topmost) override;
@@ -35,6 +36,7 @@ public:
     void ToBottom() override;
     void SetAlpha(int alpha) override;
     void Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
+    void PostAfter(int delayMs, unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
     void StartTimer(int intervalMs) override;
     void StopTimer() override;
     bool TimerActive() override;

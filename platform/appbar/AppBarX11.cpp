@@ -220,14 +220,12 @@ void AppBarX11Form::Repaint()
     ZtX11Flush();
 }
 
-void AppBarX11Form::SetDockedStyle(bool docked)
+bool AppBarX11Form::SetDockedStyle(bool docked, const std::function<AbRect()>& place)
 {
-    if (!widget_ || !ZtX11Available()) {
-        AppBarWidgetForm::SetDockedStyle(docked);
-        return;
-    }
+    if (!widget_ || !ZtX11Available())
+        return AppBarWidgetForm::SetDockedStyle(docked, place);
     if (styled_ && docked == docked_)
-        return;
+        return false;
     // Docking takes the decorations away: the frame they make is asked for first, so the
     // first float after a start docked lands where it should.
     if (docked && !docked_ && frame_.ShouldAsk())
@@ -237,7 +235,7 @@ void AppBarX11Form::SetDockedStyle(bool docked)
     const std::uint32_t id = Id(*this);
     QWindow* window = widget_->windowHandle();
     if (!window)
-        return;
+        return false;
     window->setProperty(kQtWmWindowType, docked ? kQtDockType : 0);
     const bool mapped = ZtX11IsMapped(id);
     // The window manager drops the states of a window it withdraws: keep them to ask again.
@@ -253,14 +251,17 @@ void AppBarX11Form::SetDockedStyle(bool docked)
     // Qt may have rewritten the type with the flags; ours is the one that counts.
     ZtX11SetProperty32(id, type, ZtX11Atom("ATOM"), {value});
     widget_->setWindowOpacity(alpha_ / 255.0);
+    if (place)
+        MoveTo(place());
     if (!mapped) {
         ApplyStyleStates(states);
-        return;
+        return bool(place);
     }
     ZtX11MapWindow(id, true);
     ZtX11Flush();
     restorePending_ = true;
     RestoreStatesWhenMapped(std::move(states), 50);
+    return bool(place);
 }
 
 void AppBarX11Form::RestoreStatesWhenMapped(std::vector<std::uint32_t> states, int triesLeft)

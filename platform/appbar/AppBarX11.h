@@ -43,8 +43,11 @@ public:
     AbRect Moved(const AbRect& outer, int dx, int dy) override;
     void Repaint() override;
     // Changing the window type needs the window withdrawn and mapped again; the widget sees
-    // no hide or show, and opacity and states are applied again.
-    void SetDockedStyle(bool docked) override;
+    // no hide or show, and opacity and states are applied again. While it is withdrawn it is
+    // given its place and its strut (place), so it is mapped once, where it stays: a window
+    // manager may count a dock's strut only as it maps it (xfwm4 does not recount the work
+    // area for a dock moved after it was mapped).
+    bool SetDockedStyle(bool docked, const std::function<AbRect()>& place) override;
     // With every change of the window's flags Qt asks the window manager for the above and
     // below states those flags hold, and they need not hold the wish to stay on top (it is
     // asked for directly): after a change the wanted states are asked for again.

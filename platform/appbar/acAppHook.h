@@ -33,6 +33,7 @@ constexpr unsigned EXITSIZEMOVE = 0x0232;
 constexpr unsigned TOPMOST = 14946;        // wParam 1: make topmost, 0: not topmost
 constexpr unsigned APPBAR_NOTIFY = 14947;  // from the shell: wParam AppBarNotice, lParam its value
 constexpr unsigned REASSERT_POS = 14953;   // posted to itself after a show or hide
+constexpr unsigned SETTLE = 14957;         // posted to itself for later: has the desktop calmed?
 
 // Hit-test answers.
 constexpr int HTNOWHERE = 0;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -172,21 +173,29 @@ TEST(MainFormAppBarDock, BarsHiddenBySlidingOnlyWhenDockedAndSlidAway)
     EXPECT_FALSE(d.BarsHiddenBySliding()) << "a floating window is never slid away";
 }
 
-using MainFormAppBarDockWindow = kestrune_test::MainFormFixture;
+// The main window with its docking component over the simulated desktop.
+class MainFormAppBarDockWindow : public kestrune_test::MainFormFixture {
+protected:
+    void DockOnTheSimulatedDesktop()
+    {
+        makeDocking = [this](TMainForm& window) {
+            auto ownShell = std::make_unique<AppBarSimShell>(std::vector<AbRect>{kScreen});
+            auto ownForm = std::make_unique<AppBarSimForm>(*ownShell, kFloat);
+            shell = ownShell.get();
+            form = ownForm.get();
+            auto dock = std::make_unique<TMainFormAppBarDock>(std::move(ownForm), std::move(ownShell));
+            dock->Connect(window);
+            return dock;
+        };
+    }
+
+    AppBarSimShell* shell = nullptr;
+    AppBarSimForm* form = nullptr;
+};
 
 TEST_F(MainFormAppBarDockWindow, MessagesAndDockingReachTheMainWindow)
 {
-    AppBarSimShell* shell = nullptr;
-    AppBarSimForm* form = nullptr;
-    makeDocking = [&](TMainForm& window) {
-        auto ownShell = std::make_unique<AppBarSimShell>(std::vector<AbRect>{kScreen});
-        auto ownForm = std::make_unique<AppBarSimForm>(*ownShell, kFloat);
-        shell = ownShell.get();
-        form = ownForm.get();
-        auto dock = std::make_unique<TMainFormAppBarDock>(std::move(ownForm), std::move(ownShell));
-        dock->Connect(window);
-        return dock;
-    };
+    DockOnTheSimulatedDesktop();
     Start();
     ASSERT_NE(form, nullptr);
     form->pump();
@@ -202,6 +211,37 @@ TEST_F(MainFormAppBarDockWindow, MessagesAndDockingReachTheMainWindow)
     EXPECT_FALSE(main->ExitRequested);
     main->Dispatch(WM_USER, kExitRequestWParam, kExitRequestLParam);
     EXPECT_TRUE(main->ExitRequested);
+}
+
+TEST_F(MainFormAppBarDockWindow, DockedItIsShownOnceAsHighAsTheBarsNeedAndStaysSo)
+{
+    DockOnTheSimulatedDesktop();
+    Start();
+    ASSERT_NE(form, nullptr);
+    main->show();
+    form->pump();
+    // A saved thickness far from what the bars need: the fit comes before the window is shown
+    // as a dock, and the fit that follows docking later changes nothing. No height between is
+    // ever given to the desktop either.
+    main->Docking().SetDockingHeight(300);
+    const size_t shown = form->Showings().size();
+    form->ClearMoves();
+    main->Docking().SetPlacement(bpBottom);
+    form->pump();
+    ASSERT_EQ(form->Showings().size(), shown + 1);
+    const AppBarSimForm::Shown dock = form->Showings().back();
+    EXPECT_NE(dock.rect.Height(), 300);
+    EXPECT_EQ(dock.rect.bottom, kScreen.bottom);
+    EXPECT_EQ(dock.reserved, dock.rect);
+    main->TimerAutosize->stop();
+    main->AutofitToBars(false);
+    form->pump();
+    EXPECT_EQ(form->OuterRect(), dock.rect);
+    EXPECT_EQ(shell->ReservedRect(), dock.rect);
+    EXPECT_EQ(main->Docking().DockingHeight(), dock.rect.Height());
+    const auto last = std::find(form->Moves().begin(), form->Moves().end(), dock.rect);
+    for (auto move = last; move != form->Moves().end(); ++move)
+        EXPECT_EQ(*move, dock.rect);
 }
 
 TEST_F(MainFormAppBarDockWindow, StartUpTellsTheUpdateUtilityWhereTheProgramIs)

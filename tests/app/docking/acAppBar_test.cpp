@@ -116,6 +116,9 @@ TEST_F(AppBarTest, OtherBarsPushOursInWheneverTheyCameButNotOneBesideIt)
     EXPECT_EQ(form->OuterRect(), (AbRect{50, 0, 1024, 32}));
 
     // A panel that starts after ours, at the edge, pushes it in too, as it changes and goes.
+    // Each change comes a while after the last, as a panel's do: a bar follows only a few
+    // moves within a moment (TacAppBarSettle).
+    const auto later = [&] { shell->Advance(TacAppBarSettle::kWindowMs); };
     int notices = 0;
     bar->OnOtherAppBarPosChanged = [&](TacAppBar*) { ++notices; };
     const int panel = shell->AddBar(1, {0, 0, 1024, 25});
@@ -124,9 +127,11 @@ TEST_F(AppBarTest, OtherBarsPushOursInWheneverTheyCameButNotOneBesideIt)
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(form->OuterRect(), (AbRect{50, 25, 1024, 57}));
     EXPECT_EQ(shell->WorkArea(0), (AbRect{50, 57, 1024, 768}));
+    later();
     shell->MoveBar(panel, {0, 0, 1024, 40});
     form->pump();
     EXPECT_EQ(form->OuterRect(), (AbRect{50, 40, 1024, 72}));
+    later();
     shell->RemoveBar(panel);
     form->pump();
     EXPECT_EQ(form->OuterRect(), (AbRect{50, 0, 1024, 32}));
@@ -138,11 +143,13 @@ TEST_F(AppBarTest, OtherBarsPushOursInWheneverTheyCameButNotOneBesideIt)
     EXPECT_EQ(form->OuterRect(), (AbRect{50, 0, 1024, 32}));
     EXPECT_EQ(shell->WorkArea(0), (AbRect{50, 60, 1024, 768}));
     // Moved over ours, it counts.
+    later();
     shell->MoveBar(beside, {0, 0, 1024, 28}, {0, 0, 1024, 28});
     form->pump();
     EXPECT_EQ(form->OuterRect(), (AbRect{50, 28, 1024, 60}));
 
     // Beside ours again, it does not.
+    later();
     shell->MoveBar(beside, {0, 0, 1024, 92}, {0, 60, 1024, 92});
     form->pump();
     EXPECT_EQ(form->OuterRect(), (AbRect{50, 0, 1024, 32}));

@@ -1,19 +1,18 @@
 // The real program docked beside other docks under openbox: a panel that starts after it,
 // changes, goes and comes back; every workspace; a plain window again after undocking; two
-// copies on one edge; a window manager that is replaced.
+// copies on one edge; a window manager that is replaced; a dock that places itself beside
+// every other.
 
 #include "KestruneApp.h"
+#include "XWindowEvents.h"
 
 #include <gtest/gtest.h>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -178,33 +177,16 @@ void Drag(XSession& session, const std::vector<std::pair<int, int>>& points)
 // How often the windows' struts were written over a while (none for bars that have settled).
 int StrutWritesDuring(XSession& session, const std::vector<std::string>& ids, std::chrono::milliseconds span)
 {
-    xcb_connection_t* c = xcb_connect(session.Display().c_str(), nullptr);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
+    XWindowEvents events(session, ids, {"_NET_WM_STRUT_PARTIAL"});
+    if (!events.Ok())
         return -1;
-    }
-    static const char name[] = "_NET_WM_STRUT_PARTIAL";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &std::free);
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    for (const std::string& id : ids)
-        xcb_change_window_attributes(c, uint32_t(std::stoul(id, nullptr, 0)), XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
-    int writes = 0;
     XSession::WaitUntil(
         [&] {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-                if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && atom &&
-                    reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == atom->atom)
-                    ++writes;
-                std::free(event);
-            }
+            events.Read();
             return false;
         },
         span);
-    xcb_disconnect(c);
-    return writes;
+    return int(events.Of(XWindowEvents::Kind::Property).size());
 }
 
 }  // namespace
@@ -370,5 +352,75 @@ TEST(KestruneDocksE2E, AWindowManagerThatTakesOverKeepsTheBarBesideThePanel)
     EXPECT_TRUE(XSession::WaitUntil(
         [&] { return SitsAt(session, id, 3, 0, thickness) && WorkAreasLeave(session, 0, thickness); }, 10s))
         << Describe(session, id) << session.Run({"wmctrl", "-d"});
+    EXPECT_EQ(app.Exit(), 0);
+}
+
+// A dock that places itself beside every other top strut, mapped before the program, answers
+// each of the bar's moves with one of its own. The bar moves beside it only a few times and
+// then holds still: docked at the top, on the screen and reserving where it is. It still
+// follows a change elsewhere later.
+TEST(KestruneDocksE2E, BesideADockThatFollowsItTheBarSettles)
+{
+    // A tall screen, so that a bar pushed on and on ends far from where a few moves take it.
+    constexpr int kTall = 1536;
+    XSession::Options tall = SmallScreen();
+    tall.height = kTall;
+    XSession session(tall);
+    REQUIRE_SESSION(session);
+    ASSERT_GT(session.Start({KESTRUNE_TEST_DOCK, "1", "27", "GreedyDock", "greedy"}), 0);
+    std::string dockId;
+    ASSERT_TRUE(XSession::WaitUntil(
+        [&] {
+            dockId = session.Run({"xdotool", "search", "--name", "^GreedyDock$"});
+            dockId = dockId.substr(0, dockId.find('\n'));
+            return !dockId.empty() && WorkArea(session) == std::vector<long long>{0, 27, kW, kTall - 27};
+        },
+        10s))
+        << session.RootProperty("_NET_WORKAREA");
+    // Each move of the dock is one answer to the bar, from the bar's start on.
+    XWindowEvents dock(session, {dockId}, {"_NET_WM_STRUT_PARTIAL"});
+    ASSERT_TRUE(dock.Ok());
+    Kestrune app{session};
+    WriteSettings(app, 1);
+    ASSERT_TRUE(app.Start());
+    const std::string id = app.FolderWindowId();
+    XWindowEvents bar(session, {id}, {"_NET_WM_STRUT_PARTIAL"});
+    ASSERT_TRUE(bar.Ok());
+    // Still: neither writes nor moves anything for two seconds, which an endless loop never gives.
+    const auto still = [&] {
+        auto since = std::chrono::steady_clock::now();
+        return XSession::WaitUntil(
+            [&] {
+                if (dock.Read() + bar.Read() > 0)
+                    since = std::chrono::steady_clock::now();
+                return std::chrono::steady_clock::now() - since >= 2s;
+            },
+            30s);
+    };
+    EXPECT_TRUE(still()) << Describe(session, id);
+    const size_t answers = dock.Of(XWindowEvents::Kind::Property).size();
+    const size_t writes = bar.Of(XWindowEvents::Kind::Property).size();
+    EXPECT_LE(answers, 10u);
+    EXPECT_LE(writes, 20u);
+    const auto docked = [&](int left) {
+        int r[4];
+        const std::vector<long long> strut = Strut(session, id);
+        return ClientRect(session, id, r) && IsDock(session, id) && app.Mapped() && r[0] == left && r[2] == kW - left &&
+               r[1] >= 27 && r[1] + r[3] <= kTall && strut.size() == 12 && strut[2] == r[1] + r[3] &&
+               strut[8] == left && strut[9] == kW - 1;
+    };
+    EXPECT_TRUE(docked(0)) << Describe(session, id);
+    // A few moves from the edge, not pushed across the screen.
+    int r[4];
+    ASSERT_TRUE(ClientRect(session, id, r));
+    EXPECT_LE(r[1], kTall / 2) << Describe(session, id);
+
+    Panel left{session, -1, ""};
+    ASSERT_TRUE(left.Start(0, 40));
+    EXPECT_TRUE(XSession::WaitUntil([&] { return docked(40); }, 10s)) << Describe(session, id);
+    EXPECT_TRUE(still()) << Describe(session, id);
+    EXPECT_TRUE(docked(40)) << Describe(session, id);
+    std::printf("beside a dock that follows it: %zu answers of the dock, %zu strut writes of the bar\n", answers,
+                writes);
     EXPECT_EQ(app.Exit(), 0);
 }

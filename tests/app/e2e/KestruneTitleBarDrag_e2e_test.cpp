@@ -2,16 +2,20 @@
 // openbox and under xfwm4 (one X session and one ctest entry each), beside a 27-pixel panel at
 // the top: a drop at each edge docks there and reserves the bar's space as a drop inside the
 // window does, a drop in the middle leaves a floating window where the window manager put it,
-// and a click or a double-click on the title bar docks nothing.
+// and a click or a double-click on the title bar docks nothing. Docked by drops again and
+// again, at 1, 1.5 and 2, each dock is counted in the work area and shown once where it stays.
 
 #include "KestruneApp.h"
+#include "XWindowEvents.h"
 
 #include <gtest/gtest.h>
 
 #include <QPoint>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,6 +114,21 @@ protected:
         EXPECT_TRUE(XSession::WaitUntil(ready)) << ::testing::PrintToString(Frame());
         Pointer("mouseup");
     }
+    // Pulled off the edge from inside the bar (its free margin at the left) into the middle:
+    // floating again.
+    void Undock()
+    {
+        const Rect r = Client();
+        const QPoint grip(int(r.x + 3), int(r.y + r.h / 2));
+        Pointer("mousemove", grip);
+        Pointer("mousedown");
+        for (int step = 1; step <= 4; ++step)
+            Pointer("mousemove", grip + (QPoint(kW / 2, kH / 2) - grip) * step / 4);
+        Pointer("mouseup");
+        ASSERT_TRUE(XSession::WaitUntil([&] { return !IsDock() && Strut().empty() && Extents().size() == 4; }, 10s))
+            << Describe();
+        ASSERT_TRUE(app.Settled());
+    }
     std::vector<long long> Strut() { return Cardinals(session.Run({"xprop", "-id", id, "_NET_WM_STRUT_PARTIAL"})); }
     bool IsDock() { return Contains(session.Run({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}), "_TYPE_DOCK"); }
     std::string Describe()
@@ -202,6 +221,70 @@ TEST_P(KestruneTitleBarDragE2E, ADropAtAnEdgeDocksAndAnywhereElseLeavesItFloatin
         EXPECT_TRUE(XSession::WaitUntil(docked, 10s)) << Describe();
         saved = ExitAndMainSection();
         EXPECT_TRUE(Contains(saved, "\r\nPlace=" + std::to_string(row.edge) + "\r\n")) << saved;
+    }
+}
+
+TEST_P(KestruneTitleBarDragE2E, EachDockADropMakesIsCountedInTheWorkAreaAndShownOnceWhereItStays)
+{
+    // A window manager may count a dock's strut only as it shows it: the bar is shown as a dock
+    // once, at its final place and size, with its strut set; it never shows another size after
+    // (as two passes of the fit to the bars would), nor does its strut take another value.
+    const struct {
+        const char* scale;
+        std::vector<int> edges;
+    } rows[] = {{"1", {3, 1, 3}}, {"1.5", {3}}, {"2", {3}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.scale);
+        session.SetEnv("QT_SCALE_FACTOR", row.scale);
+        StartFloating();
+        for (const int edge : row.edges) {
+            SCOPED_TRACE(edge);
+            XWindowEvents events(session, {id}, {"_NET_WM_STRUT_PARTIAL"});
+            ASSERT_TRUE(events.Ok());
+            DragTitleBar(QPoint(kW / 2, edge == 1 ? 2 : kH - 1), [&] {
+                return Extents() == std::vector<long long>{0, 0, 0, 0};
+            });
+            // At its edge, reserving from the screen's edge to its inner side, and counted.
+            const auto counted = [&] {
+                events.Read();
+                const Rect r = Client();
+                const std::vector<long long> s = Strut();
+                if (!IsDock() || s.size() != 12 || r.x != 0 || r.w < kW)
+                    return false;
+                if (edge == 1)
+                    return r.y >= kPanel && s[2] == r.y + r.h &&
+                           WorkArea(session) == std::vector<long long>{0, s[2], kW, kH - s[2]};
+                return r.y + r.h >= kH && s[3] == kH - r.y &&
+                       WorkArea(session) == std::vector<long long>{0, kPanel, kW, kH - kPanel - s[3]};
+            };
+            EXPECT_TRUE(XSession::WaitUntil(counted, 10s)) << Describe();
+            // Once the bars are fitted nothing changes any more.
+            EXPECT_TRUE(events.ReadUntilQuiet(1s, 20s));
+            EXPECT_TRUE(counted()) << Describe();
+            const Rect placed = Client();
+            const std::vector<long long> strut = Strut();
+            for (const XWindowEvents::Event& write : events.Of(XWindowEvents::Kind::Property))
+                EXPECT_EQ(write.values, strut);
+            const std::vector<XWindowEvents::Event>& all = events.Events();
+            const auto map =
+                std::find_if(all.begin(), all.end(), [](const auto& e) { return e.kind == XWindowEvents::Kind::Map; });
+            ASSERT_NE(map, all.end()) << "shown anew as a dock";
+            EXPECT_EQ(events.Of(XWindowEvents::Kind::Map).size(), 1u);
+            const auto sized = [&](const XWindowEvents::Event& e) {
+                return e.width == placed.w && e.height == placed.h;
+            };
+            const auto before = std::find_if(std::make_reverse_iterator(map), all.rend(),
+                                             [](const auto& e) { return e.kind == XWindowEvents::Kind::Configure; });
+            ASSERT_NE(before, all.rend());
+            EXPECT_TRUE(sized(*before)) << "shown at " << before->width << "x" << before->height;
+            for (auto e = map; e != all.end(); ++e) {
+                if (e->kind == XWindowEvents::Kind::Configure) {
+                    EXPECT_TRUE(sized(*e)) << "then " << e->width << "x" << e->height;
+                }
+            }
+            Undock();
+        }
+        EXPECT_EQ(app.Exit(), 0);
     }
 }
 
