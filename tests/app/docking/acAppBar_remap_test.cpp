@@ -63,7 +63,7 @@ protected:
         EXPECT_TRUE(s.docked);
         EXPECT_EQ(s.rect, placed);
         EXPECT_EQ(s.reservedEdge, int(edge));
-        EXPECT_EQ(s.reserved, shell->Scale().ToPhysical(placed));
+        EXPECT_EQ(s.reserved, shell->Scale().DockedPixels(int(edge), placed, {}));
         EXPECT_EQ(shell->ReservedRect(), s.reserved);
         for (const AbRect& move : form->Moves())
             EXPECT_EQ(move, placed);
