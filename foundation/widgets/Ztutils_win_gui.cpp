@@ -2,6 +2,7 @@
 
 #include "Ztutils_win_x11.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -30,6 +31,12 @@ void DescribeWindow(QWindow* window, ZtForegroundWindowInfo& info)
     info.isDesktop = window->type() == Qt::Desktop;
     info.frame = window->frameGeometry();
     ZT_GetWindowMonitorRect(window, info.monitor);
+}
+
+// The size a dialog asks for: the one it was given, else its size hint, no smaller than designed.
+QSize WantedDialogSize(const QWidget* dialog, const QSize& designedMinimum)
+{
+    return dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : dialog->sizeHint().expandedTo(designedMinimum);
 }
 
 }  // namespace
@@ -192,6 +199,38 @@ QMargins Ztb_FrameAhead(QWidget* form, const char* windowType)
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
     const auto dip = [ratio](int physical) { return static_cast<int>(std::ceil(physical / ratio)); };
     return QMargins(dip(e[0]), dip(e[2]), dip(e[1]), dip(e[3]));
+}
+
+void Ztb_FitDialogToArea(QWidget* dialog, const QSize& designedMinimum, const QMargins& frame, const QRect& area)
+{
+    if (!dialog)
+        return;
+    const bool placed = dialog->testAttribute(Qt::WA_Moved);
+    const QSize wanted = WantedDialogSize(dialog, designedMinimum);
+    const ZtDialogFit fit =
+        ZtFitDialogToArea(designedMinimum, wanted, placed ? std::optional(dialog->pos()) : std::nullopt, frame, area);
+    dialog->setMinimumSize(fit.minimum);
+    Ztb_SetFormGeometry(dialog, fit.client);
+}
+
+void Ztb_FitDialogToScreen(QWidget* dialog, const QSize& designedMinimum, QMargins& frame)
+{
+    if (!dialog)
+        return;
+    // Left to itself, Qt would open the dialog at its size hint cut to two thirds of the
+    // screen, which on a small (or strongly scaled) screen is narrower than its contents need,
+    // and keep the designed smallest size even where the screen cannot hold it, its bottom
+    // and its buttons below the screen.
+    const bool placed = dialog->testAttribute(Qt::WA_Moved);
+    QScreen* screen = QGuiApplication::screenAt(
+        placed ? QRect(dialog->pos(), WantedDialogSize(dialog, designedMinimum)).center() : QCursor::pos());
+    if (!screen)
+        screen = dialog->screen();
+    if (!screen)
+        return;
+    if (frame.isNull())
+        frame = Ztb_FrameAhead(dialog, "_NET_WM_WINDOW_TYPE_DIALOG");
+    Ztb_FitDialogToArea(dialog, designedMinimum, frame, screen->availableGeometry());
 }
 
 void ztb_StopAppWindowFromAppearingOnTaskbar()
