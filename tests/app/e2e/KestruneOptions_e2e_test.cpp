@@ -21,6 +21,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The item dialog's "Accept", the first of its three buttons at the bottom right: its middle,
+// in device-independent pixels from the dialog's right edge.
+constexpr int kItemAcceptFromRight = 218;
+
 unsigned long WindowNumber(const std::string& id)
 {
     try {
@@ -117,6 +121,81 @@ std::string OpenOptions(Kestrune& app)
     return options;
 }
 
+// "&Add item" in the options dialog's item list; the item dialog's window, or "" when it did
+// not open. "Progress Bar Items" is the page tree's first node: a click in the tree's empty
+// part below its nodes and Home show that page. The item list then fills the dialog's right
+// part; a right-click below its rows focuses none, and its menu's "&Add item" opens the item
+// dialog.
+std::string AddItemFromOptions(Kestrune& app, const std::string& options)
+{
+    int rect[4] = {};
+    if (!ClientRect(app.session, options, rect))
+        return {};
+    const int width = rect[2], height = rect[3];
+    std::string item;
+    XSession::WaitUntil(
+        [&] {
+            app.session.Run({"xdotool", "windowactivate", "--sync", options}, nullptr, 3s);
+            app.session.Run(
+                {"xdotool", "mousemove", "--window", options, "40", std::to_string(height * 3 / 4), "click", "1"});
+            app.session.Run({"xdotool", "key", "Home"});
+            app.session.Run({"xdotool", "mousemove", "--window", options, std::to_string(width * 2 / 3),
+                             std::to_string(height * 3 / 4), "click", "3"});
+            app.session.Run({"xdotool", "key", "a"});
+            return XSession::WaitUntil(
+                [&] {
+                    item = VisibleWindow(app, "Item Details");
+                    return !item.empty();
+                },
+                3s);
+        },
+        30s);
+    return item;
+}
+
+// "&Quick add new item" from the menu of the main window's bar area, opened with a right-click
+// below the bars; the item dialog's window, or "" when it did not open.
+std::string QuickAdd(Kestrune& app)
+{
+    std::string item;
+    XSession::WaitUntil(
+        [&] {
+            int rect[4] = {};
+            if (!ClientRect(app.session, app.WindowId(), rect))
+                return false;
+            app.session.Run({"xdotool", "windowactivate", "--sync", app.WindowId()}, nullptr, 3s);
+            app.session.Run({"xdotool", "key", "Escape"});
+            app.session.Run({"xdotool", "mousemove", "--window", app.WindowId(), std::to_string(rect[2] / 2),
+                             std::to_string(rect[3] - 2), "click", "3"});
+            app.session.Run({"xdotool", "key", "q"});
+            return XSession::WaitUntil(
+                [&] {
+                    item = VisibleWindow(app, "Item Details");
+                    return !item.empty();
+                },
+                3s);
+        },
+        30s);
+    return item;
+}
+
+// The window's client rectangle `r` (physical pixels) once the window manager has framed it,
+// checked with its frame to lie wholly inside the work area `area`.
+void ExpectFramedInside(XSession& session, const std::string& id, const std::vector<long long>& area, int r[4])
+{
+    std::vector<long long> frame;  // left, right, top, bottom
+    ASSERT_TRUE(XSession::WaitUntil(
+        [&] {
+            frame = Cardinals(session.Run({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}));
+            return frame.size() == 4 && ScreenRect(session, id, r);
+        },
+        10s));
+    EXPECT_GE(r[0] - frame[0], area[0]);
+    EXPECT_GE(r[1] - frame[2], area[1]);
+    EXPECT_LE(r[0] + r[2] + frame[1], area[0] + area[2]);
+    EXPECT_LE(r[1] + r[3] + frame[3], area[1] + area[3]);
+}
+
 }  // namespace
 
 TEST(KestruneOptionsE2E, AManualItemAddedInTheOptionsDialogGetsItsBarAfterAccept)
@@ -159,29 +238,8 @@ TEST(KestruneOptionsE2E, AManualItemAddedInTheOptionsDialogGetsItsBarAfterAccept
 
     int rect[4] = {};
     ASSERT_TRUE(ClientRect(session, options, rect));
-    const int width = rect[2], height = rect[3];
-    // "Progress Bar Items" is the page tree's first node: a click in the tree's empty part
-    // below its nodes and Home show that page. The item list then fills the dialog's right
-    // part; a right-click below its rows focuses none, and its menu's "&Add item" opens the
-    // item dialog.
-    std::string item;
-    XSession::WaitUntil(
-        [&] {
-            session.Run({"xdotool", "windowactivate", "--sync", options}, nullptr, 3s);
-            session.Run(
-                {"xdotool", "mousemove", "--window", options, "40", std::to_string(height * 3 / 4), "click", "1"});
-            session.Run({"xdotool", "key", "Home"});
-            session.Run({"xdotool", "mousemove", "--window", options, std::to_string(width * 2 / 3),
-                         std::to_string(height * 3 / 4), "click", "3"});
-            session.Run({"xdotool", "key", "a"});
-            return XSession::WaitUntil(
-                [&] {
-                    item = VisibleWindow(app, "Item Details");
-                    return !item.empty();
-                },
-                3s);
-        },
-        30s);
+    const int height = rect[3];
+    const std::string item = AddItemFromOptions(app, options);
     ASSERT_FALSE(item.empty()) << "the item dialog did not open";
     EXPECT_TRUE(XSession::WaitUntil(
         [&] {
@@ -299,18 +357,8 @@ TEST(KestruneOptionsE2E, TheDialogOpensAtOneSizeAtEveryScaleInsideTheWorkArea)
         ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
         const std::string options = OpenOptions(app);
         ASSERT_FALSE(options.empty()) << "the Options dialog did not open";
-        std::vector<long long> frame;  // left, right, top, bottom
-        ASSERT_TRUE(XSession::WaitUntil(
-            [&] {
-                frame = Cardinals(session.Run({"xprop", "-id", options, "_NET_FRAME_EXTENTS"}));
-                return frame.size() == 4 && ScreenRect(session, options, o.rect);
-            },
-            10s));
+        ASSERT_NO_FATAL_FAILURE(ExpectFramedInside(session, options, area, o.rect));
         const int* r = o.rect;
-        EXPECT_GE(r[0] - frame[0], area[0]);
-        EXPECT_GE(r[1] - frame[2], area[1]);
-        EXPECT_LE(r[0] + r[2] + frame[1], area[0] + area[2]);
-        EXPECT_LE(r[1] + r[3] + frame[3], area[1] + area[3]);
         session.Screenshot(TestOutputDir() + "kestrune_options_scale_" + o.scale + ".png");
         // "Accept" is the first of the buttons along the dialog's bottom left edge.
         const auto at = [scale](double dip) { return std::to_string(std::lround(dip * scale)); };
@@ -330,4 +378,61 @@ TEST(KestruneOptionsE2E, TheDialogOpensAtOneSizeAtEveryScaleInsideTheWorkArea)
     EXPECT_GT(dip(opened[0], 2), 640) << "as narrow as the smallest size";
     EXPECT_EQ(dip(opened[1], 3), dip(opened[0], 3));
     EXPECT_LT(dip(opened[2], 3), 560) << "not held to the work area";
+}
+
+// On a 1080p screen beside a 54-pixel panel at the bottom, at the scales 1, 1.5 and 2 from Qt's
+// factor and 2 from the desktop's font resolution (Xft.dpi 192, as XFCE's scaling sets it): the
+// item dialog, by quick add and, at 192 dpi, from the options dialog's item list, opens wholly
+// inside the work area, frame included, so its buttons are on the screen, and a click on its
+// Accept adds the item. At 2 the dialog's designed height does not fit: its groups scroll.
+TEST(KestruneOptionsE2E, TheItemDialogOpensInsideTheWorkAreaAtEveryScale)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    ASSERT_GT(session.Start({KESTRUNE_TEST_DOCK, "3", "54", "TestPanel"}), 0);
+    const std::vector<long long> area = {0, 0, 1920, 1080 - 54};
+    ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session) == area; }, 10s))
+        << session.RootProperty("_NET_WORKAREA");
+    Kestrune app{session};
+    struct Case {
+        const char* qtFactor;
+        int dpi;
+        bool fromOptions;
+    } cases[] = {{"1", 96, false}, {"1.5", 96, false}, {"2", 96, false}, {"1", 192, true}};
+    for (const Case& c : cases) {
+        const double scale = std::stod(c.qtFactor) * c.dpi / 96;
+        SCOPED_TRACE(std::string("QT_SCALE_FACTOR ") + c.qtFactor + ", Xft.dpi " + std::to_string(c.dpi));
+        session.SetEnv("QT_SCALE_FACTOR", c.qtFactor);
+        ASSERT_TRUE(MergeXftDpi(session, c.dpi));
+        std::filesystem::remove_all(app.DataFolder());
+        ASSERT_TRUE(app.Start());
+        ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+        std::string item;
+        if (c.fromOptions) {
+            const std::string options = OpenOptions(app);
+            ASSERT_FALSE(options.empty()) << "the Options dialog did not open";
+            item = AddItemFromOptions(app, options);
+        } else {
+            item = QuickAdd(app);
+        }
+        ASSERT_FALSE(item.empty()) << "the item dialog did not open";
+        int r[4] = {};
+        ASSERT_NO_FATAL_FAILURE(ExpectFramedInside(session, item, area, r));
+        if (scale == 2)
+            EXPECT_LT(std::lround(r[3] / scale), 564) << "held to the work area";
+        else
+            EXPECT_EQ(std::lround(r[3] / scale), 564) << "as designed";
+        session.Screenshot(TestOutputDir() + "kestrune_item_dialog_" + std::to_string(std::lround(scale * 100)) +
+                           (c.dpi == 96 ? "" : "_xft") + ".png");
+        // "Accept" is the first of the three buttons at the dialog's bottom right.
+        const auto at = [scale](double dip) { return std::to_string(std::lround(dip * scale)); };
+        session.Run({"xdotool", "windowactivate", "--sync", item}, nullptr, 3s);
+        session.Run({"xdotool", "mousemove", "--window", item, at(r[2] / scale - kItemAcceptFromRight),
+                     at(r[3] / scale - 17), "click", "1"});
+        EXPECT_TRUE(XSession::WaitUntil([&] { return VisibleWindow(app, "Item Details").empty(); }, 10s))
+            << "Accept did not close the dialog";
+        EXPECT_EQ(app.Exit(), 0);
+        EXPECT_TRUE(Contains(Read(app.DataFolder() + "Kestrune.itemxml"), "<Name>New ProgressBar</Name>"))
+            << "the item was not added";
+    }
 }
