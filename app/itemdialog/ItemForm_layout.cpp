@@ -117,6 +117,9 @@ void TItemForm::BuildLayout()
     auto* scroll = Named(new WholeContentsScrollArea(this), "ScrollBoxGroups");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Not a stop of its own in the tab order: the dialog opens in the caption field, and the
+    // fields follow each other as before (the area scrolls to the field that takes the focus).
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* groupsBox = Named(new QWidget(scroll), "GroupsBox");
     scroll->setWidget(groupsBox);
     auto* groups = new QVBoxLayout(groupsBox);

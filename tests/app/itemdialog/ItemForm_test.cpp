@@ -522,7 +522,8 @@ TEST_F(ItemFormFixture, FitsItsSmallestSizeForEveryBarTypeAndScreenshots)
 
 // Held to the work area of a 1080p screen at 2 beside a panel (960 x 513 device-independent
 // pixels, its frame included), the dialog keeps its buttons on the screen: the groups scroll
-// instead, every field can be scrolled to, and Accept accepts. With room, nothing scrolls.
+// instead, every field can be scrolled to, also by the focus, and Accept accepts. With room,
+// nothing scrolls. Either way the dialog opens in the caption field.
 TEST_F(ItemFormFixture, HeldToASmallWorkAreaTheGroupsScrollAndTheButtonsStay)
 {
     form.ExecHook = nullptr;
@@ -531,6 +532,9 @@ TEST_F(ItemFormFixture, HeldToASmallWorkAreaTheGroupsScrollAndTheButtonsStay)
     auto* scroll = form.findChild<QScrollArea*>(QStringLiteral("ScrollBoxGroups"));
     ASSERT_TRUE(scroll);
     QTimer::singleShot(0, &form, [&] {
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(QApplication::focusWidget(), form.Edit_Name) << "the caption is the first field";
         EXPECT_EQ(form.size(), TItemForm::kSmallestSize);
         EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
         const QMargins frame = form.windowHandle()->frameMargins();
@@ -546,9 +550,11 @@ TEST_F(ItemFormFixture, HeldToASmallWorkAreaTheGroupsScrollAndTheButtonsStay)
         EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the groups fit beside the scroll bar";
         const auto whole = [](const QWidget* w) { return w->visibleRegion() == QRegion(w->rect()); };
         EXPECT_FALSE(whole(form.Edit_Comments)) << "the last field is below the groups' view";
-        scroll->ensureWidgetVisible(form.Edit_Comments);
+        form.EditOnCompletionRun->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form.EditOnCompletionRun, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form.Edit_Comments);
         EXPECT_TRUE(whole(form.Edit_Comments));
-        form.Edit_Comments->setText(QStringLiteral("Scrolled to"));
+        QTest::keyClicks(form.Edit_Comments, "Scrolled to");
         QTest::mouseClick(form.ButtonAccept, Qt::LeftButton);
     });
     ASSERT_TRUE(form.EditItem(node));
