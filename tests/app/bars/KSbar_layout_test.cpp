@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 
 namespace {
 
@@ -47,16 +48,28 @@ TEST(BarGeometry, WidthsOfOneBar)
     }
 }
 
+struct LayoutCase {
+    const char* what;
+    KSbarLayoutInput in;
+    int width;
+    bool panelMode;
+};
+
+template <std::size_t N>
+void ExpectLayouts(const LayoutCase (&cases)[N])
+{
+    for (const LayoutCase& c : cases) {
+        KSbarLayoutResult out;
+        ASSERT_TRUE(KSbarComputeLayout(c.in, out)) << c.what;
+        EXPECT_EQ(out.width, c.width) << c.what;
+        EXPECT_EQ(out.panelMode, c.panelMode) << c.what;
+    }
+}
+
 TEST(BarGeometry, SizingModes)
 {
-    struct Case {
-        const char* what;
-        KSbarLayoutInput in;
-        int width;
-        bool panelMode;
-    };
     // areaWidth, marginLeft, marginRight, mode, barWidth, perRow, count, spacing
-    const Case cases[] = {
+    const LayoutCase cases[] = {
         {"full width", {400, 0, 10, 0, 100, 2, 3, 4}, 389, true},
         {"fixed gauge", {400, 0, 10, 1, 100, 2, 3, 4}, 100, false},
         {"fixed panel", {400, 0, 10, 2, 120, 2, 3, 4}, 120, true},
@@ -71,12 +84,7 @@ TEST(BarGeometry, SizingModes)
         {"huge spacing", {400, 0, 0, 3, 100, 2, 3, INT_MAX}, 8, true},
         {"huge bar width", {400, 0, 0, 1, INT_MAX, 2, 3, 4}, kKSbarMaximumWidth, false},
     };
-    for (const Case& c : cases) {
-        KSbarLayoutResult out;
-        ASSERT_TRUE(KSbarComputeLayout(c.in, out)) << c.what;
-        EXPECT_EQ(out.width, c.width) << c.what;
-        EXPECT_EQ(out.panelMode, c.panelMode) << c.what;
-    }
+    ExpectLayouts(cases);
     KSbarLayoutResult out;
     EXPECT_FALSE(KSbarComputeLayout({400, 0, 10, 4, 100, 2, 0, 4}, out)) << "one row without bars";
 }
@@ -85,14 +93,8 @@ TEST(BarGeometry, SizingModes)
 // bar gets the column's width; the other modes keep their meaning.
 TEST(BarGeometry, SizingModesAtASideEdge)
 {
-    struct Case {
-        const char* what;
-        KSbarLayoutInput in;
-        int width;
-        bool panelMode;
-    };
     // areaWidth, marginLeft, marginRight, mode, barWidth, perRow, count, spacing, side edge
-    const Case cases[] = {
+    const LayoutCase cases[] = {
         // The sample's docked column: 360 wide, margins 0 and 10, seven bars, spacing 4.
         {"one row: one bar across the column", {360, 0, 10, 4, 100, 2, 7, 4, true}, 341, true},
         {"one row at the top or bottom", {360, 0, 10, 4, 100, 2, 7, 4, false}, 41, true},
@@ -106,12 +108,7 @@ TEST(BarGeometry, SizingModesAtASideEdge)
         {"fixed panel", {360, 0, 10, 2, 120, 2, 7, 4, true}, 120, true},
         {"per row keeps its count", {360, 0, 10, 3, 100, 3, 7, 4, true}, 108, true},
     };
-    for (const Case& c : cases) {
-        KSbarLayoutResult out;
-        ASSERT_TRUE(KSbarComputeLayout(c.in, out)) << c.what;
-        EXPECT_EQ(out.width, c.width) << c.what;
-        EXPECT_EQ(out.panelMode, c.panelMode) << c.what;
-    }
+    ExpectLayouts(cases);
     KSbarLayoutResult out;
     EXPECT_FALSE(KSbarComputeLayout({360, 0, 10, 4, 100, 2, 0, 4, true}, out)) << "one row without bars";
 }

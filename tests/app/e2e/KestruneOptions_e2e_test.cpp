@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,24 +102,34 @@ bool ScreenRect(XSession& session, const std::string& id, int rect[4])
     return true;
 }
 
-// Edit > "&Edit bars and options" in the main window, by keyboard; repeated until the window
-// has the focus and the menu took the keys. The dialog's window, or "" when it did not open.
-std::string OpenOptions(Kestrune& app)
+// The program's window titled `title` once `ask` has brought it up: `ask` is repeated until the
+// window comes (the keys and clicks may reach a window before it has the focus); "" when it did
+// not come in time.
+std::string AskForWindow(Kestrune& app, const std::string& title, const std::function<void()>& ask)
 {
-    std::string options;
+    std::string window;
     XSession::WaitUntil(
         [&] {
-            app.session.Run({"xdotool", "windowactivate", "--sync", app.WindowId()}, nullptr, 3s);
-            app.session.Run({"xdotool", "key", "Escape", "Escape", "alt+e", "e"});
+            ask();
             return XSession::WaitUntil(
                 [&] {
-                    options = VisibleWindow(app, "Options");
-                    return !options.empty();
+                    window = VisibleWindow(app, title);
+                    return !window.empty();
                 },
                 3s);
         },
         30s);
-    return options;
+    return window;
+}
+
+// Edit > "&Edit bars and options" in the main window, by keyboard. The dialog's window, or ""
+// when it did not open.
+std::string OpenOptions(Kestrune& app)
+{
+    return AskForWindow(app, "Options", [&] {
+        app.session.Run({"xdotool", "windowactivate", "--sync", app.WindowId()}, nullptr, 3s);
+        app.session.Run({"xdotool", "key", "Escape", "Escape", "alt+e", "e"});
+    });
 }
 
 // "&Add item" in the options dialog's item list; the item dialog's window, or "" when it did
@@ -132,51 +143,31 @@ std::string AddItemFromOptions(Kestrune& app, const std::string& options)
     if (!ClientRect(app.session, options, rect))
         return {};
     const int width = rect[2], height = rect[3];
-    std::string item;
-    XSession::WaitUntil(
-        [&] {
-            app.session.Run({"xdotool", "windowactivate", "--sync", options}, nullptr, 3s);
-            app.session.Run(
-                {"xdotool", "mousemove", "--window", options, "40", std::to_string(height * 3 / 4), "click", "1"});
-            app.session.Run({"xdotool", "key", "Home"});
-            app.session.Run({"xdotool", "mousemove", "--window", options, std::to_string(width * 2 / 3),
-                             std::to_string(height * 3 / 4), "click", "3"});
-            app.session.Run({"xdotool", "key", "a"});
-            return XSession::WaitUntil(
-                [&] {
-                    item = VisibleWindow(app, "Item Details");
-                    return !item.empty();
-                },
-                3s);
-        },
-        30s);
-    return item;
+    return AskForWindow(app, "Item Details", [&] {
+        app.session.Run({"xdotool", "windowactivate", "--sync", options}, nullptr, 3s);
+        app.session.Run(
+            {"xdotool", "mousemove", "--window", options, "40", std::to_string(height * 3 / 4), "click", "1"});
+        app.session.Run({"xdotool", "key", "Home"});
+        app.session.Run({"xdotool", "mousemove", "--window", options, std::to_string(width * 2 / 3),
+                         std::to_string(height * 3 / 4), "click", "3"});
+        app.session.Run({"xdotool", "key", "a"});
+    });
 }
 
 // "&Quick add new item" from the menu of the main window's bar area, opened with a right-click
 // below the bars; the item dialog's window, or "" when it did not open.
 std::string QuickAdd(Kestrune& app)
 {
-    std::string item;
-    XSession::WaitUntil(
-        [&] {
-            int rect[4] = {};
-            if (!ClientRect(app.session, app.WindowId(), rect))
-                return false;
-            app.session.Run({"xdotool", "windowactivate", "--sync", app.WindowId()}, nullptr, 3s);
-            app.session.Run({"xdotool", "key", "Escape"});
-            app.session.Run({"xdotool", "mousemove", "--window", app.WindowId(), std::to_string(rect[2] / 2),
-                             std::to_string(rect[3] - 2), "click", "3"});
-            app.session.Run({"xdotool", "key", "q"});
-            return XSession::WaitUntil(
-                [&] {
-                    item = VisibleWindow(app, "Item Details");
-                    return !item.empty();
-                },
-                3s);
-        },
-        30s);
-    return item;
+    return AskForWindow(app, "Item Details", [&] {
+        int rect[4] = {};
+        if (!ClientRect(app.session, app.WindowId(), rect))
+            return;
+        app.session.Run({"xdotool", "windowactivate", "--sync", app.WindowId()}, nullptr, 3s);
+        app.session.Run({"xdotool", "key", "Escape"});
+        app.session.Run({"xdotool", "mousemove", "--window", app.WindowId(), std::to_string(rect[2] / 2),
+                         std::to_string(rect[3] - 2), "click", "3"});
+        app.session.Run({"xdotool", "key", "q"});
+    });
 }
 
 // The window's client rectangle `r` (physical pixels) once the window manager has framed it,
