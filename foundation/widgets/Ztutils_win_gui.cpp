@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,27 @@ void DescribeWindow(QWindow* window, ZtForegroundWindowInfo& info)
 QSize WantedDialogSize(const QWidget* dialog, const QSize& designedMinimum)
 {
     return dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : dialog->sizeHint().expandedTo(designedMinimum);
+}
+
+// The desktop's work area of the current workspace (_NET_WORKAREA), in physical pixels; empty
+// when the window manager publishes none.
+QRect DesktopWorkArea()
+{
+    if (!ZtX11Available())
+        return {};
+    std::vector<std::uint32_t> area, current;
+    if (!ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_WORKAREA"), ZtX11Atom("CARDINAL"), area))
+        return {};
+    std::size_t at = 0;
+    if (ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_CURRENT_DESKTOP"), ZtX11Atom("CARDINAL"), current) &&
+        !current.empty() && (std::size_t(current[0]) + 1) * 4 <= area.size())
+        at = std::size_t(current[0]) * 4;
+    if (area.size() < at + 4)
+        return {};
+    // The values are unsigned; a width or height past int's range is no work area.
+    if (area[at + 2] > INT_MAX || area[at + 3] > INT_MAX || area[at] > INT_MAX || area[at + 1] > INT_MAX)
+        return {};
+    return QRect(int(area[at]), int(area[at + 1]), int(area[at + 2]), int(area[at + 3]));
 }
 
 }  // namespace
@@ -96,6 +120,28 @@ ZtDialogFit ZtFitDialogToArea(const QSize& designedMinimum, const QSize& size, c
     fit.client = QRect(static_cast<int>(left + frame.left()), static_cast<int>(top + frame.top()),
                        static_cast<int>(width), static_cast<int>(height));
     return fit;
+}
+
+QRect ZtMonitorWorkArea(const QRect& available, const QRect& monitor, double ratio, const QRect& desktop)
+{
+    if (desktop.isEmpty() || !(ratio > 0))
+        return available;
+    // Wide arithmetic: the desktop's rectangle comes from another program.
+    const auto dip = [ratio](long long corner, long long physical, bool inward) {
+        const double at = double(corner) + double(physical - corner) / ratio;
+        return static_cast<long long>(inward ? std::ceil(at) : std::floor(at));
+    };
+    const long long left = dip(monitor.x(), desktop.x(), true);
+    const long long top = dip(monitor.y(), desktop.y(), true);
+    const long long right = dip(monitor.x(), static_cast<long long>(desktop.x()) + desktop.width(), false);
+    const long long bottom = dip(monitor.y(), static_cast<long long>(desktop.y()) + desktop.height(), false);
+    const long long l = std::max<long long>(left, available.x());
+    const long long t = std::max<long long>(top, available.y());
+    const long long r = std::min<long long>(right, static_cast<long long>(available.x()) + available.width());
+    const long long b = std::min<long long>(bottom, static_cast<long long>(available.y()) + available.height());
+    if (r <= l || b <= t)
+        return available;
+    return QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t));
 }
 
 int Ztb_SetFormStayOnTop(QWidget* form, bool onTop)
@@ -228,9 +274,17 @@ void Ztb_FitDialogToScreen(QWidget* dialog, const QSize& designedMinimum, QMargi
         screen = dialog->screen();
     if (!screen)
         return;
+    // On the screen it opens on before it is measured, so that its frame is asked and counted
+    // at that screen's factor; the frame seen on another screen was counted at that one's.
+    if (dialog->screen() != screen) {
+        dialog->setScreen(screen);
+        frame = QMargins();
+    }
     if (frame.isNull())
         frame = Ztb_FrameAhead(dialog, "_NET_WM_WINDOW_TYPE_DIALOG");
-    Ztb_FitDialogToArea(dialog, designedMinimum, frame, screen->availableGeometry());
+    Ztb_FitDialogToArea(dialog, designedMinimum, frame,
+                        ZtMonitorWorkArea(screen->availableGeometry(), screen->geometry(), screen->devicePixelRatio(),
+                                          DesktopWorkArea()));
 }
 
 void ztb_StopAppWindowFromAppearingOnTaskbar()
