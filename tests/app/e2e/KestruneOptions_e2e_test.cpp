@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -185,6 +186,35 @@ void ExpectFramedInside(XSession& session, const std::string& id, const std::vec
     EXPECT_GE(r[1] - frame[2], area[1]);
     EXPECT_LE(r[0] + r[2] + frame[1], area[0] + area[2]);
     EXPECT_LE(r[1] + r[3] + frame[3], area[1] + area[3]);
+}
+
+// The item dialog `item` of a program at the scale `scale`: wholly inside the work area `area`
+// (physical pixels), frame included, as wide as designed; at 2 held to the area, else as high
+// as designed. A click on its
+// Accept closes it, and the item is in the file the program saves at its exit. The screen is
+// saved as `shot`.
+void ExpectItemDialogInsideAndAccepted(Kestrune& app, const std::string& item, const std::vector<long long>& area,
+                                       double scale, const std::string& shot)
+{
+    XSession& session = app.session;
+    int r[4] = {};
+    ASSERT_NO_FATAL_FAILURE(ExpectFramedInside(session, item, area, r));
+    EXPECT_EQ(std::lround(r[2] / scale), 485) << "as wide as designed, at the factor of its screen";
+    if (scale == 2)
+        EXPECT_LT(std::lround(r[3] / scale), 564) << "held to the work area";
+    else
+        EXPECT_EQ(std::lround(r[3] / scale), 564) << "as designed";
+    session.Screenshot(TestOutputDir() + shot + ".png");
+    // "Accept" is the first of the three buttons at the dialog's bottom right.
+    const auto at = [scale](double dip) { return std::to_string(std::lround(dip * scale)); };
+    session.Run({"xdotool", "windowactivate", "--sync", item}, nullptr, 3s);
+    session.Run({"xdotool", "mousemove", "--window", item, at(r[2] / scale - kItemAcceptFromRight),
+                 at(r[3] / scale - 17), "click", "1"});
+    EXPECT_TRUE(XSession::WaitUntil([&] { return VisibleWindow(app, "Item Details").empty(); }, 10s))
+        << "Accept did not close the dialog";
+    EXPECT_EQ(app.Exit(), 0);
+    EXPECT_TRUE(Contains(Read(app.DataFolder() + "Kestrune.itemxml"), "<Name>New ProgressBar</Name>"))
+        << "the item was not added";
 }
 
 }  // namespace
@@ -407,23 +437,41 @@ TEST(KestruneOptionsE2E, TheItemDialogOpensInsideTheWorkAreaAtEveryScale)
             item = QuickAdd(app);
         }
         ASSERT_FALSE(item.empty()) << "the item dialog did not open";
-        int r[4] = {};
-        ASSERT_NO_FATAL_FAILURE(ExpectFramedInside(session, item, area, r));
-        if (scale == 2)
-            EXPECT_LT(std::lround(r[3] / scale), 564) << "held to the work area";
-        else
-            EXPECT_EQ(std::lround(r[3] / scale), 564) << "as designed";
-        session.Screenshot(TestOutputDir() + "kestrune_item_dialog_" + std::to_string(std::lround(scale * 100)) +
-                           (c.dpi == 96 ? "" : "_xft") + ".png");
-        // "Accept" is the first of the three buttons at the dialog's bottom right.
-        const auto at = [scale](double dip) { return std::to_string(std::lround(dip * scale)); };
-        session.Run({"xdotool", "windowactivate", "--sync", item}, nullptr, 3s);
-        session.Run({"xdotool", "mousemove", "--window", item, at(r[2] / scale - kItemAcceptFromRight),
-                     at(r[3] / scale - 17), "click", "1"});
-        EXPECT_TRUE(XSession::WaitUntil([&] { return VisibleWindow(app, "Item Details").empty(); }, 10s))
-            << "Accept did not close the dialog";
-        EXPECT_EQ(app.Exit(), 0);
-        EXPECT_TRUE(Contains(Read(app.DataFolder() + "Kestrune.itemxml"), "<Name>New ProgressBar</Name>"))
-            << "the item was not added";
+        ASSERT_NO_FATAL_FAILURE(ExpectItemDialogInsideAndAccepted(
+            app, item, area, scale,
+            "kestrune_item_dialog_" + std::to_string(std::lround(scale * 100)) + (c.dpi == 96 ? "" : "_xft")));
     }
+}
+
+// Two 1080p monitors side by side at 2 (left) and 1 (right, the primary, where the program's
+// windows are made) from QT_SCREEN_SCALE_FACTORS, beside a panel along the bottom of both: quick
+// add from the main window on the left opens the item dialog at that monitor's factor, wholly
+// inside its work area (which Qt itself gives as the whole monitor where there are several),
+// and a click on its Accept adds the item.
+TEST(KestruneOptionsE2E, TheItemDialogOpensInsideTheWorkAreaOfItsMonitorAtMixedFactors)
+{
+    XSession::Options screens;
+    screens.width = 3840;
+    screens.height = 1080;
+    screens.monitors = {{"R", 1920, 0, 1920, 1080}, {"L", 0, 0, 1920, 1080}};
+    XSession session(screens);
+    REQUIRE_SESSION(session);
+    ASSERT_GT(session.Start({KESTRUNE_TEST_DOCK, "3", "54", "TestPanel"}), 0);
+    ASSERT_TRUE(XSession::WaitUntil(
+        [&] {
+            return WorkArea(session) == std::vector<long long>{0, 0, 3840, 1026};
+        },
+        10s))
+        << session.RootProperty("_NET_WORKAREA");
+    session.SetEnv("QT_SCREEN_SCALE_FACTORS", "L=2;R=1");
+    Kestrune app{session};
+    // The sample settings float the main window on the left monitor.
+    std::filesystem::create_directories(app.DataFolder());
+    std::ofstream(app.DataFolder() + "Kestrune.ini", std::ios::binary) << Read(kRuntime + "Kestrune_sample.ini");
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    const std::string item = QuickAdd(app);
+    ASSERT_FALSE(item.empty()) << "the item dialog did not open";
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectItemDialogInsideAndAccepted(app, item, {0, 0, 1920, 1026}, 2, "kestrune_item_dialog_mixed"));
 }
