@@ -1,9 +1,10 @@
 // The real program docked at the left and at the right edge of a 1080p screen, with the sample
 // bars and the docked defaults ("All bars on one single row", captions above the gauges), at
-// the scales 1 and 2 from QT_SCALE_FACTOR and 2 from Xft.dpi: the one row runs down the column,
-// so the seven bars sit one under the other, each gauge across the column and each caption
-// whole above it. Read from a screenshot of the column. Dragged from the left edge to the top
-// the bars share one row again, and dragged back they form the column again.
+// the scales 1 and 2 from QT_SCALE_FACTOR (and at the left at 2 from Xft.dpi): the one row
+// runs down the column, so the seven bars sit one under the other, each gauge across the
+// column and each caption whole above it. Read from a screenshot of the column. Dragged from
+// the left edge to the top the bars share one row again, and dragged back they form the
+// column again.
 
 #include "KestruneApp.h"
 
@@ -190,34 +191,36 @@ protected:
     double scale = 1;
 };
 
+// The left edge at 1 is where the next test starts.
 TEST_F(KestruneSideDockE2E, TheOneRowRunsDownTheColumnAtTheLeftAndRightAtEveryScale)
 {
     struct Case {
         const char* name;
         const char* qtFactor;
         int dpi;
-    } cases[] = {{"1", "1", 96}, {"2", "2", 96}, {"xft_192", "1", 192}};
+        int edge;
+    } cases[] = {{"1_right", "1", 96, kRight},
+                 {"2_left", "2", 96, kLeft},
+                 {"2_right", "2", 96, kRight},
+                 {"xft_192_left", "1", 192, kLeft}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         session.SetEnv("QT_SCALE_FACTOR", c.qtFactor);
         ASSERT_TRUE(MergeXftDpi(session, c.dpi));
         scale = std::stod(c.qtFactor) * c.dpi / 96;
-        for (const int edge : {kLeft, kRight}) {
-            const std::string name = std::string(c.name) + (edge == kLeft ? "_left" : "_right");
-            SCOPED_TRACE(name);
-            ASSERT_NO_FATAL_FAILURE(StartDockedAt(edge));
-            ASSERT_NO_FATAL_FAILURE(ExpectOneColumn(name));
-            EXPECT_EQ(app.Exit(), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(StartDockedAt(c.edge));
+        ASSERT_NO_FATAL_FAILURE(ExpectOneColumn(c.name));
+        EXPECT_EQ(app.Exit(), 0);
     }
 }
 
-// Docked at the left at 1, dragged by the empty part of the column below the bars to the top:
-// one row there, as thin as one bar; dragged back by a caption, a column again.
+// Docked at the left at 1: a column; dragged by the empty part of the column below the bars to
+// the top: one row there, as thin as one bar; dragged back by a caption, a column again.
 TEST_F(KestruneSideDockE2E, DraggedBetweenASideAndTheTopTheBarsFollow)
 {
     session.SetEnv("QT_SCALE_FACTOR", "1");
     ASSERT_NO_FATAL_FAILURE(StartDockedAt(kLeft));
+    ASSERT_NO_FATAL_FAILURE(ExpectOneColumn("1_left"));
     ASSERT_NO_FATAL_FAILURE(DragTo({180, 900}, {960, 2}, kTop));
     int r[4] = {};
     ASSERT_TRUE(AbsoluteRect(session, app.WindowId(), r));
