@@ -73,10 +73,13 @@ bool KSbarComputeLayout(const KSbarLayoutInput& in, KSbarLayoutResult& out)
     case kSizingOneRow: {
         if (in.sizingMode == kSizingOneRow && in.barCount < 1)
             return false;
-        const std::int64_t count = in.sizingMode == kSizingPerRow ? perRow : in.barCount;
+        // The one row along a side edge is a column: one bar in each row.
+        const bool column = in.sizingMode == kSizingOneRow && in.sideEdge;
+        const std::int64_t count = column ? 1 : in.sizingMode == kSizingPerRow ? perRow : in.barCount;
         width = available / count - 2 * std::int64_t(in.spacingHorz);
-        // Both modes leave at least one pixel of the row free, measured with bars per row.
-        if (available - perRow * width <= 0)
+        // Both modes leave at least one pixel of the row free, measured with bars per row
+        // (a column with its one bar).
+        if (available - (column ? 1 : perRow) * width <= 0)
             width -= 1;
         break;
     }

@@ -53,6 +53,8 @@ struct KSbarLayoutInput {
     int barsPerRow = 0;   // for the per-row mode
     int barCount = 0;     // for the one-row mode
     int spacingHorz = 0;  // horizontal spacing on each side of a panel
+    // Docked at the left or right edge: the bar area is a column along the edge.
+    bool sideEdge = false;
 };
 
 struct KSbarLayoutResult {
@@ -61,7 +63,10 @@ struct KSbarLayoutResult {
 };
 
 // The width w that every bar gets and whether it sets the panel (true) or the gauge.
-// False when there is nothing to lay out (the one-row mode without bars).
+// False when there is nothing to lay out (the one-row mode without bars). At a side edge
+// the one-row mode lays its row along the edge, the bar's long side: one bar in each row,
+// as the per-row mode with one bar per row, so every bar takes the column's width. The
+// other modes mean the same at every edge.
 bool KSbarComputeLayout(const KSbarLayoutInput& in, KSbarLayoutResult& out);
 
 // The value text of a bar whose gauge shows the percentage: the share of the position

@@ -13,6 +13,8 @@
 #include "Ztutils_commandparse.h"
 
 #include <QDialog>
+#include <QMargins>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -138,6 +140,11 @@ public:
     QWidget* ActivePage() const;
     bool TabVisible(const QWidget* page) const;
 
+    // Shown, the dialog fits the work area of its screen (Ztb_FitDialogToScreen); the groups
+    // scroll where it cannot hold them, the buttons below them stay on the screen.
+    void setVisible(bool visible) override;
+    static constexpr QSize kSmallestSize{485, 564};
+
 private:
     void BuildLayout();
     void SetActivePage(QWidget* page);
@@ -152,6 +159,7 @@ private:
     };
     std::map<const QWidget*, LoadedText> loadedTexts_;
     std::vector<std::string> themeLabels_;
+    QMargins shownFrame_;  // the frame the window manager gave the dialog when last shown
 };
 
 // The item list opens the dialog through this: the hook when one is set (tests), else

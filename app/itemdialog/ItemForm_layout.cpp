@@ -3,6 +3,7 @@
 #include "ItemFormUnit.h"
 
 #include "TOptionControls.h"
+#include "Ztutils_win_gui.h"
 
 #include <QButtonGroup>
 #include <QFont>
@@ -13,9 +14,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -66,6 +70,18 @@ private:
     QCheckBox* box_;
 };
 
+// Asks for all its contents need, so the dialog opens without scrolling wherever the screen
+// has room for it (Qt's own scroll area asks for at most 24 lines).
+class WholeContentsScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
 template <class T>
 T* Named(T* widget, const char* name)
 {
@@ -88,7 +104,7 @@ void TItemForm::BuildLayout()
     setWindowTitle(QStringLiteral("Item Details"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setModal(true);
-    setMinimumSize(485, 564);
+    setMinimumSize(kSmallestSize);
     QFont dialogFont(QStringLiteral("Tahoma"));
     dialogFont.setPixelSize(11);
     setFont(dialogFont);
@@ -96,9 +112,23 @@ void TItemForm::BuildLayout()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);
     outer->setSpacing(4);
+    // The groups scroll where the screen cannot hold them (a small or strongly scaled one),
+    // so the buttons below them always stay on it.
+    auto* scroll = Named(new WholeContentsScrollArea(this), "ScrollBoxGroups");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // Not a stop of its own in the tab order: the dialog opens in the caption field, and the
+    // fields follow each other as before (the area scrolls to the field that takes the focus).
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* groupsBox = Named(new QWidget(scroll), "GroupsBox");
+    scroll->setWidget(groupsBox);
+    auto* groups = new QVBoxLayout(groupsBox);
+    groups->setContentsMargins(0, 0, 0, 0);
+    groups->setSpacing(4);
+    outer->addWidget(scroll, 1);
 
     // ---- General Info ----
-    auto* general = Named(new QGroupBox(QStringLiteral(" General Info "), this), "GroupBoxGeneral");
+    auto* general = Named(new QGroupBox(QStringLiteral(" General Info "), groupsBox), "GroupBoxGeneral");
     auto* generalForm = new QFormLayout(general);
     generalForm->setContentsMargins(6, 4, 6, 4);
     generalForm->setVerticalSpacing(3);
@@ -112,10 +142,10 @@ void TItemForm::BuildLayout()
          QStringLiteral("Generate values from commandline")},
         general, "ComboBox_BarType");
     generalForm->addRow(BuddyLabel(QStringLiteral("Bar Type:"), ComboBox_BarType, general), ComboBox_BarType);
-    outer->addWidget(general);
+    groups->addWidget(general);
 
     // ---- Progress Type Details: a row of page buttons over the pages ----
-    auto* details = Named(new QGroupBox(QStringLiteral(" Progress Type Details "), this), "GroupBoxDetails");
+    auto* details = Named(new QGroupBox(QStringLiteral(" Progress Type Details "), groupsBox), "GroupBoxDetails");
     auto* detailsLayout = new QVBoxLayout(details);
     detailsLayout->setContentsMargins(6, 4, 6, 4);
     detailsLayout->setSpacing(2);
@@ -199,6 +229,10 @@ void TItemForm::BuildLayout()
     for (QComboBox* quick : {static_cast<QComboBox*>(ComboBoxQuickSet), static_cast<QComboBox*>(ComboBoxQuickSetEnd)}) {
         quick->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         quick->setMinimumContentsLength(12);
+        // They may give up a scroll bar's width of that, so the page still fits the dialog's
+        // smallest width when its groups scroll (on a small screen) and the groups need not
+        // scroll sideways as well.
+        quick->setMinimumWidth(quick->minimumSizeHint().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     }
     dateGrid->setRowStretch(4, 1);
 
@@ -232,10 +266,10 @@ void TItemForm::BuildLayout()
                    TabSheetCommandline);
     commandNote->setWordWrap(true);
     commandForm->addRow(commandNote);
-    outer->addWidget(details);
+    groups->addWidget(details);
 
     // ---- Bar Appearance ----
-    auto* appearance = Named(new QGroupBox(QStringLiteral(" Bar Appearance "), this), "GroupBoxAppearance");
+    auto* appearance = Named(new QGroupBox(QStringLiteral(" Bar Appearance "), groupsBox), "GroupBoxAppearance");
     auto* appearanceForm = new QFormLayout(appearance);
     appearanceForm->setContentsMargins(6, 4, 6, 4);
     appearanceForm->setVerticalSpacing(3);
@@ -248,10 +282,10 @@ void TItemForm::BuildLayout()
                            ComboBox_VisualTheme);
     appearanceForm->addRow(BuddyLabel(QStringLiteral("Gauge Text:"), ComboBox_GuageTextMode, appearance),
                            ComboBox_GuageTextMode);
-    outer->addWidget(appearance);
+    groups->addWidget(appearance);
 
     // ---- Alarms and Notifications ----
-    GroupBoxAlarm = Named(new QGroupBox(QStringLiteral(" Alarms and Notifications "), this), "GroupBoxAlarm");
+    GroupBoxAlarm = Named(new QGroupBox(QStringLiteral(" Alarms and Notifications "), groupsBox), "GroupBoxAlarm");
     auto* alarmGrid = new QGridLayout(GroupBoxAlarm);
     alarmGrid->setContentsMargins(6, 4, 6, 4);
     alarmGrid->setVerticalSpacing(3);
@@ -286,16 +320,16 @@ void TItemForm::BuildLayout()
     alarmGrid->addWidget(BuddyLabel(QStringLiteral("On completion run:"), EditOnCompletionRun, GroupBoxAlarm), 3, 0);
     alarmGrid->addWidget(EditOnCompletionRun, 3, 1, 1, 3);
     alarmGrid->setColumnStretch(1, 1);
-    outer->addWidget(GroupBoxAlarm);
+    groups->addWidget(GroupBoxAlarm);
 
     // ---- Miscelaneous ----
-    auto* misc = Named(new QGroupBox(QStringLiteral(" Miscelaneous "), this), "GroupBoxMisc");
+    auto* misc = Named(new QGroupBox(QStringLiteral(" Miscelaneous "), groupsBox), "GroupBoxMisc");
     auto* miscForm = new QFormLayout(misc);
     miscForm->setContentsMargins(6, 4, 6, 4);
     Edit_Comments = Named(new TacEdit(misc), "Edit_Comments");
     miscForm->addRow(BuddyLabel(QStringLiteral("Internal Comments:"), Edit_Comments, misc), Edit_Comments);
-    outer->addWidget(misc);
-    outer->addStretch(1);
+    groups->addWidget(misc);
+    groups->addStretch(1);
 
     // ---- buttons, from the right: Help, Cancel, Accept ----
     auto* buttons = new QHBoxLayout();
@@ -322,6 +356,15 @@ void TItemForm::BuildLayout()
     for (QWidget* page : pages)
         SetTabVisible(page, false);
     SetActivePage(TabSheetDateTime);
+}
+
+void TItemForm::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        Ztb_FitDialogToScreen(this, kSmallestSize, shownFrame_);
+    else if (!visible && isVisible() && windowHandle())
+        shownFrame_ = windowHandle()->frameMargins();
+    QDialog::setVisible(visible);
 }
 
 // ---- pages ---------------------------------------------------------------------------------

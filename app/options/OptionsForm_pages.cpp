@@ -11,11 +11,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -24,7 +22,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -479,22 +476,7 @@ void TOptionsForm::setVisible(bool visible)
 
 void TOptionsForm::FitToScreen()
 {
-    // Left to itself, Qt would open the dialog at its size hint cut to two thirds of the
-    // screen, which on a small (or strongly scaled) screen is narrower than the lists need,
-    // and keep the designed smallest size even where the screen cannot hold it.
-    const bool placed = testAttribute(Qt::WA_Moved);
-    const QSize wanted = testAttribute(Qt::WA_Resized) ? size() : sizeHint().expandedTo(kSmallestSize);
-    QScreen* screen = QGuiApplication::screenAt(placed ? QRect(pos(), wanted).center() : QCursor::pos());
-    if (!screen)
-        screen = this->screen();
-    if (!screen)
-        return;
-    if (shownFrame_.isNull())
-        shownFrame_ = Ztb_FrameAhead(this, "_NET_WM_WINDOW_TYPE_DIALOG");
-    const ZtDialogFit fit = ZtFitDialogToArea(kSmallestSize, wanted, placed ? std::optional(pos()) : std::nullopt,
-                                              shownFrame_, screen->availableGeometry());
-    setMinimumSize(fit.minimum);
-    Ztb_SetFormGeometry(this, fit.client);
+    Ztb_FitDialogToScreen(this, kSmallestSize, shownFrame_);
 }
 
 void TOptionsForm::reject()

@@ -10,6 +10,7 @@
 #include "KSbar_theme.h"
 #include "MessageSink.h"
 #include "TOptionControls.h"
+#include "TacAppBarPlacement.h"
 #include "Ztutils.h"
 
 #include <QClipboard>
@@ -174,6 +175,8 @@ void TOptionsForm::LayoutBars()
     in.barsPerRow = LayoutBarsPerRow;
     in.barCount = BarManager.Count();
     in.spacingHorz = NumberValue(acNumberBarInterSpacingHorz);
+    const int placement = MainLink->Placement();
+    in.sideEdge = placement == bpLeft || placement == bpRight;
     KSbarLayoutResult out;
     if (KSbarComputeLayout(in, out))
         BarManager.SetWidths(out.width, out.panelMode);

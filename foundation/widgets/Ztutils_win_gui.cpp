@@ -2,6 +2,7 @@
 
 #include "Ztutils_win_x11.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -9,7 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,33 @@ void DescribeWindow(QWindow* window, ZtForegroundWindowInfo& info)
     info.isDesktop = window->type() == Qt::Desktop;
     info.frame = window->frameGeometry();
     ZT_GetWindowMonitorRect(window, info.monitor);
+}
+
+// The size a dialog asks for: the one it was given, else its size hint, no smaller than designed.
+QSize WantedDialogSize(const QWidget* dialog, const QSize& designedMinimum)
+{
+    return dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : dialog->sizeHint().expandedTo(designedMinimum);
+}
+
+// The desktop's work area of the current workspace (_NET_WORKAREA), in physical pixels; empty
+// when the window manager publishes none.
+QRect DesktopWorkArea()
+{
+    if (!ZtX11Available())
+        return {};
+    std::vector<std::uint32_t> area, current;
+    if (!ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_WORKAREA"), ZtX11Atom("CARDINAL"), area))
+        return {};
+    std::size_t at = 0;
+    if (ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_CURRENT_DESKTOP"), ZtX11Atom("CARDINAL"), current) &&
+        !current.empty() && (std::size_t(current[0]) + 1) * 4 <= area.size())
+        at = std::size_t(current[0]) * 4;
+    if (area.size() < at + 4)
+        return {};
+    // The values are unsigned; a width or height past int's range is no work area.
+    if (area[at + 2] > INT_MAX || area[at + 3] > INT_MAX || area[at] > INT_MAX || area[at + 1] > INT_MAX)
+        return {};
+    return QRect(int(area[at]), int(area[at + 1]), int(area[at + 2]), int(area[at + 3]));
 }
 
 }  // namespace
@@ -89,6 +120,28 @@ ZtDialogFit ZtFitDialogToArea(const QSize& designedMinimum, const QSize& size, c
     fit.client = QRect(static_cast<int>(left + frame.left()), static_cast<int>(top + frame.top()),
                        static_cast<int>(width), static_cast<int>(height));
     return fit;
+}
+
+QRect ZtMonitorWorkArea(const QRect& available, const QRect& monitor, double ratio, const QRect& desktop)
+{
+    if (desktop.isEmpty() || !(ratio > 0))
+        return available;
+    // Wide arithmetic: the desktop's rectangle comes from another program.
+    const auto dip = [ratio](long long corner, long long physical, bool inward) {
+        const double at = double(corner) + double(physical - corner) / ratio;
+        return static_cast<long long>(inward ? std::ceil(at) : std::floor(at));
+    };
+    const long long left = dip(monitor.x(), desktop.x(), true);
+    const long long top = dip(monitor.y(), desktop.y(), true);
+    const long long right = dip(monitor.x(), static_cast<long long>(desktop.x()) + desktop.width(), false);
+    const long long bottom = dip(monitor.y(), static_cast<long long>(desktop.y()) + desktop.height(), false);
+    const long long l = std::max<long long>(left, available.x());
+    const long long t = std::max<long long>(top, available.y());
+    const long long r = std::min<long long>(right, static_cast<long long>(available.x()) + available.width());
+    const long long b = std::min<long long>(bottom, static_cast<long long>(available.y()) + available.height());
+    if (r <= l || b <= t)
+        return available;
+    return QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t));
 }
 
 int Ztb_SetFormStayOnTop(QWidget* form, bool onTop)
@@ -192,6 +245,46 @@ QMargins Ztb_FrameAhead(QWidget* form, const char* windowType)
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
     const auto dip = [ratio](int physical) { return static_cast<int>(std::ceil(physical / ratio)); };
     return QMargins(dip(e[0]), dip(e[2]), dip(e[1]), dip(e[3]));
+}
+
+void Ztb_FitDialogToArea(QWidget* dialog, const QSize& designedMinimum, const QMargins& frame, const QRect& area)
+{
+    if (!dialog)
+        return;
+    const bool placed = dialog->testAttribute(Qt::WA_Moved);
+    const QSize wanted = WantedDialogSize(dialog, designedMinimum);
+    const ZtDialogFit fit =
+        ZtFitDialogToArea(designedMinimum, wanted, placed ? std::optional(dialog->pos()) : std::nullopt, frame, area);
+    dialog->setMinimumSize(fit.minimum);
+    Ztb_SetFormGeometry(dialog, fit.client);
+}
+
+void Ztb_FitDialogToScreen(QWidget* dialog, const QSize& designedMinimum, QMargins& frame)
+{
+    if (!dialog)
+        return;
+    // Left to itself, Qt would open the dialog at its size hint cut to two thirds of the
+    // screen, which on a small (or strongly scaled) screen is narrower than its contents need,
+    // and keep the designed smallest size even where the screen cannot hold it, its bottom
+    // and its buttons below the screen.
+    const bool placed = dialog->testAttribute(Qt::WA_Moved);
+    QScreen* screen = QGuiApplication::screenAt(
+        placed ? QRect(dialog->pos(), WantedDialogSize(dialog, designedMinimum)).center() : QCursor::pos());
+    if (!screen)
+        screen = dialog->screen();
+    if (!screen)
+        return;
+    // On the screen it opens on before it is measured, so that its frame is asked and counted
+    // at that screen's factor; the frame seen on another screen was counted at that one's.
+    if (dialog->screen() != screen) {
+        dialog->setScreen(screen);
+        frame = QMargins();
+    }
+    if (frame.isNull())
+        frame = Ztb_FrameAhead(dialog, "_NET_WM_WINDOW_TYPE_DIALOG");
+    Ztb_FitDialogToArea(dialog, designedMinimum, frame,
+                        ZtMonitorWorkArea(screen->availableGeometry(), screen->geometry(), screen->devicePixelRatio(),
+                                          DesktopWorkArea()));
 }
 
 void ztb_StopAppWindowFromAppearingOnTaskbar()

@@ -40,6 +40,13 @@ struct ZtDialogFit {
 ZtDialogFit ZtFitDialogToArea(const QSize& designedMinimum, const QSize& size, const std::optional<QPoint>& frameAt,
                               const QMargins& frame, const QRect& area);
 
+// The work area of one monitor: Qt's own (`available`, device-independent pixels) held to the
+// desktop's (`desktop`, _NET_WORKAREA in physical pixels; empty when unknown), which Qt leaves
+// out where there are several monitors, so a window would cover a panel there. The desktop's is
+// taken onto the monitor `monitor` (device-independent, at its physical corner) at `ratio` and
+// rounded inward. Where the two do not overlap, Qt's stands.
+QRect ZtMonitorWorkArea(const QRect& available, const QRect& monitor, double ratio, const QRect& desktop);
+
 // ---- windows -----------------------------------------------------------------------------
 // Switches the form's always-on-top state on its existing window (created when needed),
 // without hiding, moving or activating it; asking again for the state it has only raises
@@ -68,6 +75,16 @@ void Ztb_ResizeForm(QWidget* form, const QSize& size);
 // pixels, asked of it before the form is first shown (ZtX11RequestFrameExtents, for a window
 // of this _NET_WM_WINDOW_TYPE); no margins when it does not say.
 QMargins Ztb_FrameAhead(QWidget* form, const char* windowType);
+// Holds a top-level dialog that is about to be shown to the work area `area`, its frame
+// `frame` included (ZtFitDialogToArea): its smallest size is `designedMinimum` where the area
+// holds it; its size the one it was given, else its size hint, no smaller than designed; its
+// place the one it was given, else the middle of the area.
+void Ztb_FitDialogToArea(QWidget* dialog, const QSize& designedMinimum, const QMargins& frame, const QRect& area);
+// The same on the work area (ZtMonitorWorkArea) of the screen the dialog was placed on, else of
+// the screen under the pointer, which the dialog is put on first. `frame` is the frame the
+// window manager gave the dialog when it was last shown; while none is known on that screen it
+// is asked of the window manager ahead (Ztb_FrameAhead) and kept there.
+void Ztb_FitDialogToScreen(QWidget* dialog, const QSize& designedMinimum, QMargins& frame);
 // Keeps the program's existing top-level windows off the task bar, or lets them back on.
 void ztb_StopAppWindowFromAppearingOnTaskbar();
 void ztb_UnStopAppWindowFromAppearingOnTaskbar();

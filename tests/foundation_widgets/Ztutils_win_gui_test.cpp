@@ -107,6 +107,62 @@ TEST(ScreenDecisions, ADialogFitsTheWorkAreaWithItsFrame)
     }
 }
 
+// Qt gives a monitor's whole rectangle as its work area where there are several monitors; the
+// desktop's work area (physical pixels) cuts it, taken onto the monitor at its factor.
+TEST(ScreenDecisions, AMonitorsWorkAreaHeldToTheDesktops)
+{
+    struct Case {
+        const char* name;
+        QRect available, monitor;
+        double ratio;
+        QRect desktop, area;
+    };
+    const Case cases[] = {
+        {"one monitor: Qt's already",
+         {0, 0, 1920, 1026},
+         {0, 0, 1920, 1080},
+         1,
+         {0, 0, 1920, 1026},
+         {0, 0, 1920, 1026}},
+        {"at 2 left of a monitor at 1, a panel along the bottom of both",
+         {0, 0, 960, 540},
+         {0, 0, 960, 540},
+         2,
+         {0, 0, 3840, 1026},
+         {0, 0, 960, 513}},
+        {"the monitor at 1 right of it",
+         {1920, 0, 1920, 1080},
+         {1920, 0, 1920, 1080},
+         1,
+         {0, 0, 3840, 1026},
+         {1920, 0, 1920, 1026}},
+        {"at 2 right of one at 1, a 27-pixel panel at the top: rounded inward",
+         {1920, 0, 1920, 1080},
+         {1920, 0, 1920, 1080},
+         2,
+         {0, 27, 5760, 2133},
+         {1920, 14, 1920, 1066}},
+        {"at 1.5: rounded inward", {0, 0, 1280, 720}, {0, 0, 1280, 720}, 1.5, {0, 0, 1920, 1027}, {0, 0, 1280, 684}},
+        {"Qt's smaller", {0, 30, 1920, 1000}, {0, 0, 1920, 1080}, 1, {0, 0, 1920, 1080}, {0, 30, 1920, 1000}},
+        {"no desktop's", {0, 0, 960, 540}, {0, 0, 960, 540}, 2, {}, {0, 0, 960, 540}},
+        {"the desktop's elsewhere",
+         {1920, 0, 1920, 1080},
+         {1920, 0, 1920, 1080},
+         1,
+         {0, 0, 1920, 1080},
+         {1920, 0, 1920, 1080}},
+        {"the desktop's at the end of int",
+         {0, 0, 1920, 1080},
+         {0, 0, 1920, 1080},
+         1,
+         {INT_MAX - 10, INT_MAX - 10, 10, 10},
+         {0, 0, 1920, 1080}},
+        {"no factor", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 0, {0, 0, 1920, 1026}, {0, 0, 1920, 1080}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZtMonitorWorkArea(c.available, c.monitor, c.ratio, c.desktop), c.area) << c.name;
+}
+
 TEST(WindowHelpers, StayOnTopSwitchesInPlace)
 {
     QWidget form;

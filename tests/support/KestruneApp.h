@@ -270,6 +270,17 @@ inline bool AbsoluteRect(XSession& session, const std::string& id, int rect[4])
     return true;
 }
 
+// The desktop's font resolution set for programs started from here on, as desktops set their
+// scale (XFCE's 2x sets 192; Qt takes the scale from it); false when xrdb failed.
+inline bool MergeXftDpi(XSession& session, long long dpi)
+{
+    const std::string file = session.Home().Path() + "Xresources";
+    std::ofstream(file) << "Xft.dpi: " << dpi << "\n";
+    int status = -1;
+    session.Run({"xrdb", "-merge", file}, &status);
+    return status == 0;
+}
+
 }  // namespace kestrune_test
 
 #define REQUIRE_SESSION(session)                            \

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 
 namespace {
 
@@ -47,16 +48,28 @@ TEST(BarGeometry, WidthsOfOneBar)
     }
 }
 
+struct LayoutCase {
+    const char* what;
+    KSbarLayoutInput in;
+    int width;
+    bool panelMode;
+};
+
+template <std::size_t N>
+void ExpectLayouts(const LayoutCase (&cases)[N])
+{
+    for (const LayoutCase& c : cases) {
+        KSbarLayoutResult out;
+        ASSERT_TRUE(KSbarComputeLayout(c.in, out)) << c.what;
+        EXPECT_EQ(out.width, c.width) << c.what;
+        EXPECT_EQ(out.panelMode, c.panelMode) << c.what;
+    }
+}
+
 TEST(BarGeometry, SizingModes)
 {
-    struct Case {
-        const char* what;
-        KSbarLayoutInput in;
-        int width;
-        bool panelMode;
-    };
     // areaWidth, marginLeft, marginRight, mode, barWidth, perRow, count, spacing
-    const Case cases[] = {
+    const LayoutCase cases[] = {
         {"full width", {400, 0, 10, 0, 100, 2, 3, 4}, 389, true},
         {"fixed gauge", {400, 0, 10, 1, 100, 2, 3, 4}, 100, false},
         {"fixed panel", {400, 0, 10, 2, 120, 2, 3, 4}, 120, true},
@@ -71,14 +84,33 @@ TEST(BarGeometry, SizingModes)
         {"huge spacing", {400, 0, 0, 3, 100, 2, 3, INT_MAX}, 8, true},
         {"huge bar width", {400, 0, 0, 1, INT_MAX, 2, 3, 4}, kKSbarMaximumWidth, false},
     };
-    for (const Case& c : cases) {
-        KSbarLayoutResult out;
-        ASSERT_TRUE(KSbarComputeLayout(c.in, out)) << c.what;
-        EXPECT_EQ(out.width, c.width) << c.what;
-        EXPECT_EQ(out.panelMode, c.panelMode) << c.what;
-    }
+    ExpectLayouts(cases);
     KSbarLayoutResult out;
     EXPECT_FALSE(KSbarComputeLayout({400, 0, 10, 4, 100, 2, 0, 4}, out)) << "one row without bars";
+}
+
+// Docked at the left or right, the bar area is a column: the one row runs down it, so every
+// bar gets the column's width; the other modes keep their meaning.
+TEST(BarGeometry, SizingModesAtASideEdge)
+{
+    // areaWidth, marginLeft, marginRight, mode, barWidth, perRow, count, spacing, side edge
+    const LayoutCase cases[] = {
+        // The sample's docked column: 360 wide, margins 0 and 10, seven bars, spacing 4.
+        {"one row: one bar across the column", {360, 0, 10, 4, 100, 2, 7, 4, true}, 341, true},
+        {"one row at the top or bottom", {360, 0, 10, 4, 100, 2, 7, 4, false}, 41, true},
+        {"one row, whatever bars per row", {360, 0, 10, 4, 100, 5, 7, 4, true}, 341, true},
+        {"one row, one bar", {360, 0, 10, 4, 100, 2, 1, 4, true}, 341, true},
+        {"one row, no spacing: a pixel left free", {361, 0, 0, 4, 100, 2, 7, 0, true}, 359, true},
+        {"one row, a narrow column", {20, 0, 10, 4, 100, 2, 7, 4, true}, 8, true},
+        {"one row, huge spacing", {360, 0, 0, 4, 100, 2, 7, INT_MAX, true}, 8, true},
+        {"full width", {360, 0, 10, 0, 100, 2, 7, 4, true}, 349, true},
+        {"fixed gauge", {360, 0, 10, 1, 100, 2, 7, 4, true}, 100, false},
+        {"fixed panel", {360, 0, 10, 2, 120, 2, 7, 4, true}, 120, true},
+        {"per row keeps its count", {360, 0, 10, 3, 100, 3, 7, 4, true}, 108, true},
+    };
+    ExpectLayouts(cases);
+    KSbarLayoutResult out;
+    EXPECT_FALSE(KSbarComputeLayout({360, 0, 10, 4, 100, 2, 0, 4, true}, out)) << "one row without bars";
 }
 
 TEST(BarGeometry, PercentTextAndClamp)

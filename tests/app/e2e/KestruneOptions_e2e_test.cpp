@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +22,10 @@ using namespace kestrune_test;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The item dialog's "Accept", the first of its three buttons at the bottom right: its middle,
+// in device-independent pixels from the dialog's right edge.
+constexpr int kItemAcceptFromRight = 218;
 
 unsigned long WindowNumber(const std::string& id)
 {
@@ -97,24 +103,118 @@ bool ScreenRect(XSession& session, const std::string& id, int rect[4])
     return true;
 }
 
-// Edit > "&Edit bars and options" in the main window, by keyboard; repeated until the window
-// has the focus and the menu took the keys. The dialog's window, or "" when it did not open.
-std::string OpenOptions(Kestrune& app)
+// The program's window titled `title` once `ask` has brought it up: `ask` is repeated until the
+// window comes (the keys and clicks may reach a window before it has the focus); "" when it did
+// not come in time.
+std::string AskForWindow(Kestrune& app, const std::string& title, const std::function<void()>& ask)
 {
-    std::string options;
+    std::string window;
     XSession::WaitUntil(
         [&] {
-            app.session.Run({"xdotool", "windowactivate", "--sync", app.WindowId()}, nullptr, 3s);
-            app.session.Run({"xdotool", "key", "Escape", "Escape", "alt+e", "e"});
+            ask();
             return XSession::WaitUntil(
                 [&] {
-                    options = VisibleWindow(app, "Options");
-                    return !options.empty();
+                    window = VisibleWindow(app, title);
+                    return !window.empty();
                 },
                 3s);
         },
         30s);
-    return options;
+    return window;
+}
+
+// Edit > "&Edit bars and options" in the main window, by keyboard. The dialog's window, or ""
+// when it did not open.
+std::string OpenOptions(Kestrune& app)
+{
+    return AskForWindow(app, "Options", [&] {
+        app.session.Run({"xdotool", "windowactivate", "--sync", app.WindowId()}, nullptr, 3s);
+        app.session.Run({"xdotool", "key", "Escape", "Escape", "alt+e", "e"});
+    });
+}
+
+// "&Add item" in the options dialog's item list; the item dialog's window, or "" when it did
+// not open. "Progress Bar Items" is the page tree's first node: a click in the tree's empty
+// part below its nodes and Home show that page. The item list then fills the dialog's right
+// part; a right-click below its rows focuses none, and its menu's "&Add item" opens the item
+// dialog.
+std::string AddItemFromOptions(Kestrune& app, const std::string& options)
+{
+    int rect[4] = {};
+    if (!ClientRect(app.session, options, rect))
+        return {};
+    const int width = rect[2], height = rect[3];
+    return AskForWindow(app, "Item Details", [&] {
+        app.session.Run({"xdotool", "windowactivate", "--sync", options}, nullptr, 3s);
+        app.session.Run(
+            {"xdotool", "mousemove", "--window", options, "40", std::to_string(height * 3 / 4), "click", "1"});
+        app.session.Run({"xdotool", "key", "Home"});
+        app.session.Run({"xdotool", "mousemove", "--window", options, std::to_string(width * 2 / 3),
+                         std::to_string(height * 3 / 4), "click", "3"});
+        app.session.Run({"xdotool", "key", "a"});
+    });
+}
+
+// "&Quick add new item" from the menu of the main window's bar area, opened with a right-click
+// below the bars; the item dialog's window, or "" when it did not open.
+std::string QuickAdd(Kestrune& app)
+{
+    return AskForWindow(app, "Item Details", [&] {
+        int rect[4] = {};
+        if (!ClientRect(app.session, app.WindowId(), rect))
+            return;
+        app.session.Run({"xdotool", "windowactivate", "--sync", app.WindowId()}, nullptr, 3s);
+        app.session.Run({"xdotool", "key", "Escape"});
+        app.session.Run({"xdotool", "mousemove", "--window", app.WindowId(), std::to_string(rect[2] / 2),
+                         std::to_string(rect[3] - 2), "click", "3"});
+        app.session.Run({"xdotool", "key", "q"});
+    });
+}
+
+// The window's client rectangle `r` (physical pixels) once the window manager has framed it,
+// checked with its frame to lie wholly inside the work area `area`.
+void ExpectFramedInside(XSession& session, const std::string& id, const std::vector<long long>& area, int r[4])
+{
+    std::vector<long long> frame;  // left, right, top, bottom
+    ASSERT_TRUE(XSession::WaitUntil(
+        [&] {
+            frame = Cardinals(session.Run({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}));
+            return frame.size() == 4 && ScreenRect(session, id, r);
+        },
+        10s));
+    EXPECT_GE(r[0] - frame[0], area[0]);
+    EXPECT_GE(r[1] - frame[2], area[1]);
+    EXPECT_LE(r[0] + r[2] + frame[1], area[0] + area[2]);
+    EXPECT_LE(r[1] + r[3] + frame[3], area[1] + area[3]);
+}
+
+// The item dialog `item` of a program at the scale `scale`: wholly inside the work area `area`
+// (physical pixels), frame included, as wide as designed; at 2 held to the area, else as high
+// as designed. A click on its
+// Accept closes it, and the item is in the file the program saves at its exit. The screen is
+// saved as `shot`.
+void ExpectItemDialogInsideAndAccepted(Kestrune& app, const std::string& item, const std::vector<long long>& area,
+                                       double scale, const std::string& shot)
+{
+    XSession& session = app.session;
+    int r[4] = {};
+    ASSERT_NO_FATAL_FAILURE(ExpectFramedInside(session, item, area, r));
+    EXPECT_EQ(std::lround(r[2] / scale), 485) << "as wide as designed, at the factor of its screen";
+    if (scale == 2)
+        EXPECT_LT(std::lround(r[3] / scale), 564) << "held to the work area";
+    else
+        EXPECT_EQ(std::lround(r[3] / scale), 564) << "as designed";
+    session.Screenshot(TestOutputDir() + shot + ".png");
+    // "Accept" is the first of the three buttons at the dialog's bottom right.
+    const auto at = [scale](double dip) { return std::to_string(std::lround(dip * scale)); };
+    session.Run({"xdotool", "windowactivate", "--sync", item}, nullptr, 3s);
+    session.Run({"xdotool", "mousemove", "--window", item, at(r[2] / scale - kItemAcceptFromRight),
+                 at(r[3] / scale - 17), "click", "1"});
+    EXPECT_TRUE(XSession::WaitUntil([&] { return VisibleWindow(app, "Item Details").empty(); }, 10s))
+        << "Accept did not close the dialog";
+    EXPECT_EQ(app.Exit(), 0);
+    EXPECT_TRUE(Contains(Read(app.DataFolder() + "Kestrune.itemxml"), "<Name>New ProgressBar</Name>"))
+        << "the item was not added";
 }
 
 }  // namespace
@@ -159,29 +259,8 @@ TEST(KestruneOptionsE2E, AManualItemAddedInTheOptionsDialogGetsItsBarAfterAccept
 
     int rect[4] = {};
     ASSERT_TRUE(ClientRect(session, options, rect));
-    const int width = rect[2], height = rect[3];
-    // "Progress Bar Items" is the page tree's first node: a click in the tree's empty part
-    // below its nodes and Home show that page. The item list then fills the dialog's right
-    // part; a right-click below its rows focuses none, and its menu's "&Add item" opens the
-    // item dialog.
-    std::string item;
-    XSession::WaitUntil(
-        [&] {
-            session.Run({"xdotool", "windowactivate", "--sync", options}, nullptr, 3s);
-            session.Run(
-                {"xdotool", "mousemove", "--window", options, "40", std::to_string(height * 3 / 4), "click", "1"});
-            session.Run({"xdotool", "key", "Home"});
-            session.Run({"xdotool", "mousemove", "--window", options, std::to_string(width * 2 / 3),
-                         std::to_string(height * 3 / 4), "click", "3"});
-            session.Run({"xdotool", "key", "a"});
-            return XSession::WaitUntil(
-                [&] {
-                    item = VisibleWindow(app, "Item Details");
-                    return !item.empty();
-                },
-                3s);
-        },
-        30s);
+    const int height = rect[3];
+    const std::string item = AddItemFromOptions(app, options);
     ASSERT_FALSE(item.empty()) << "the item dialog did not open";
     EXPECT_TRUE(XSession::WaitUntil(
         [&] {
@@ -299,18 +378,8 @@ TEST(KestruneOptionsE2E, TheDialogOpensAtOneSizeAtEveryScaleInsideTheWorkArea)
         ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
         const std::string options = OpenOptions(app);
         ASSERT_FALSE(options.empty()) << "the Options dialog did not open";
-        std::vector<long long> frame;  // left, right, top, bottom
-        ASSERT_TRUE(XSession::WaitUntil(
-            [&] {
-                frame = Cardinals(session.Run({"xprop", "-id", options, "_NET_FRAME_EXTENTS"}));
-                return frame.size() == 4 && ScreenRect(session, options, o.rect);
-            },
-            10s));
+        ASSERT_NO_FATAL_FAILURE(ExpectFramedInside(session, options, area, o.rect));
         const int* r = o.rect;
-        EXPECT_GE(r[0] - frame[0], area[0]);
-        EXPECT_GE(r[1] - frame[2], area[1]);
-        EXPECT_LE(r[0] + r[2] + frame[1], area[0] + area[2]);
-        EXPECT_LE(r[1] + r[3] + frame[3], area[1] + area[3]);
         session.Screenshot(TestOutputDir() + "kestrune_options_scale_" + o.scale + ".png");
         // "Accept" is the first of the buttons along the dialog's bottom left edge.
         const auto at = [scale](double dip) { return std::to_string(std::lround(dip * scale)); };
@@ -330,4 +399,79 @@ TEST(KestruneOptionsE2E, TheDialogOpensAtOneSizeAtEveryScaleInsideTheWorkArea)
     EXPECT_GT(dip(opened[0], 2), 640) << "as narrow as the smallest size";
     EXPECT_EQ(dip(opened[1], 3), dip(opened[0], 3));
     EXPECT_LT(dip(opened[2], 3), 560) << "not held to the work area";
+}
+
+// On a 1080p screen beside a 54-pixel panel at the bottom, at the scales 1, 1.5 and 2 from Qt's
+// factor and 2 from the desktop's font resolution (Xft.dpi 192, as XFCE's scaling sets it): the
+// item dialog, by quick add and, at 192 dpi, from the options dialog's item list, opens wholly
+// inside the work area, frame included, so its buttons are on the screen, and a click on its
+// Accept adds the item. At 2 the dialog's designed height does not fit: its groups scroll.
+TEST(KestruneOptionsE2E, TheItemDialogOpensInsideTheWorkAreaAtEveryScale)
+{
+    XSession session;
+    REQUIRE_SESSION(session);
+    ASSERT_GT(session.Start({KESTRUNE_TEST_DOCK, "3", "54", "TestPanel"}), 0);
+    const std::vector<long long> area = {0, 0, 1920, 1080 - 54};
+    ASSERT_TRUE(XSession::WaitUntil([&] { return WorkArea(session) == area; }, 10s))
+        << session.RootProperty("_NET_WORKAREA");
+    Kestrune app{session};
+    struct Case {
+        const char* qtFactor;
+        int dpi;
+        bool fromOptions;
+    } cases[] = {{"1", 96, false}, {"1.5", 96, false}, {"2", 96, false}, {"1", 192, true}};
+    for (const Case& c : cases) {
+        const double scale = std::stod(c.qtFactor) * c.dpi / 96;
+        SCOPED_TRACE(std::string("QT_SCALE_FACTOR ") + c.qtFactor + ", Xft.dpi " + std::to_string(c.dpi));
+        session.SetEnv("QT_SCALE_FACTOR", c.qtFactor);
+        ASSERT_TRUE(MergeXftDpi(session, c.dpi));
+        std::filesystem::remove_all(app.DataFolder());
+        ASSERT_TRUE(app.Start());
+        ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+        std::string item;
+        if (c.fromOptions) {
+            const std::string options = OpenOptions(app);
+            ASSERT_FALSE(options.empty()) << "the Options dialog did not open";
+            item = AddItemFromOptions(app, options);
+        } else {
+            item = QuickAdd(app);
+        }
+        ASSERT_FALSE(item.empty()) << "the item dialog did not open";
+        ASSERT_NO_FATAL_FAILURE(ExpectItemDialogInsideAndAccepted(
+            app, item, area, scale,
+            "kestrune_item_dialog_" + std::to_string(std::lround(scale * 100)) + (c.dpi == 96 ? "" : "_xft")));
+    }
+}
+
+// Two 1080p monitors side by side at 2 (left) and 1 (right, the primary, where the program's
+// windows are made) from QT_SCREEN_SCALE_FACTORS, beside a panel along the bottom of both: quick
+// add from the main window on the left opens the item dialog at that monitor's factor, wholly
+// inside its work area (which Qt itself gives as the whole monitor where there are several),
+// and a click on its Accept adds the item.
+TEST(KestruneOptionsE2E, TheItemDialogOpensInsideTheWorkAreaOfItsMonitorAtMixedFactors)
+{
+    XSession::Options screens;
+    screens.width = 3840;
+    screens.height = 1080;
+    screens.monitors = {{"R", 1920, 0, 1920, 1080}, {"L", 0, 0, 1920, 1080}};
+    XSession session(screens);
+    REQUIRE_SESSION(session);
+    ASSERT_GT(session.Start({KESTRUNE_TEST_DOCK, "3", "54", "TestPanel"}), 0);
+    ASSERT_TRUE(XSession::WaitUntil(
+        [&] {
+            return WorkArea(session) == std::vector<long long>{0, 0, 3840, 1026};
+        },
+        10s))
+        << session.RootProperty("_NET_WORKAREA");
+    session.SetEnv("QT_SCREEN_SCALE_FACTORS", "L=2;R=1");
+    Kestrune app{session};
+    // The sample settings float the main window on the left monitor.
+    std::filesystem::create_directories(app.DataFolder());
+    std::ofstream(app.DataFolder() + "Kestrune.ini", std::ios::binary) << Read(kRuntime + "Kestrune_sample.ini");
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(XSession::WaitUntil([&] { return app.Mapped(); }, 10s));
+    const std::string item = QuickAdd(app);
+    ASSERT_FALSE(item.empty()) << "the item dialog did not open";
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectItemDialogInsideAndAccepted(app, item, {0, 0, 1920, 1026}, 2, "kestrune_item_dialog_mixed"));
 }

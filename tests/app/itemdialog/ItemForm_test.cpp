@@ -6,17 +6,22 @@
 #include "TOptionControls.h"
 #include "TestSupport.h"
 #include "Ztutils_mini.h"
+#include "Ztutils_win_gui.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -503,12 +508,57 @@ TEST_F(ItemFormFixture, FitsItsSmallestSizeForEveryBarTypeAndScreenshots)
                 if (group->isVisibleTo(&f) && group->minimumSizeHint().width() > 470)
                     ADD_FAILURE() << group->objectName().toStdString() << " " << group->minimumSizeHint().width();
             EXPECT_LE(needed.height(), 564);
+            // At the designed size nothing scrolls: the dialog looks as designed.
+            const auto* scroll = f.findChild<QScrollArea*>(QStringLiteral("ScrollBoxGroups"));
+            EXPECT_TRUE(scroll && !scroll->verticalScrollBar()->isVisible());
+            EXPECT_TRUE(scroll && !scroll->horizontalScrollBar()->isVisible());
             EXPECT_TRUE(f.grab().save(QString::fromStdString(folder + "/ItemForm_" + names[type] + ".png")));
             f.hide();
             return int(QDialog::Rejected);
         };
         form.EditItem(node);
     }
+}
+
+// Held to the work area of a 1080p screen at 2 beside a panel (960 x 513 device-independent
+// pixels, its frame included), the dialog keeps its buttons on the screen: the groups scroll
+// instead, every field can be scrolled to, also by the focus, and Accept accepts. With room,
+// nothing scrolls. Either way the dialog opens in the caption field.
+TEST_F(ItemFormFixture, HeldToASmallWorkAreaTheGroupsScrollAndTheButtonsStay)
+{
+    form.ExecHook = nullptr;
+    HNodeT* node = StoredItem(tree, 1);  // a date item: every group is shown
+    const QRect area(0, 0, 960, 513);
+    auto* scroll = form.findChild<QScrollArea*>(QStringLiteral("ScrollBoxGroups"));
+    ASSERT_TRUE(scroll);
+    QTimer::singleShot(0, &form, [&] {
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(QApplication::focusWidget(), form.Edit_Name) << "the caption is the first field";
+        EXPECT_EQ(form.size(), TItemForm::kSmallestSize);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        const QMargins frame = form.windowHandle()->frameMargins();
+        Ztb_FitDialogToArea(&form, TItemForm::kSmallestSize, frame, area);
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(form.frameGeometry())) << form.frameGeometry().height();
+        EXPECT_EQ(form.width(), TItemForm::kSmallestSize.width());
+        EXPECT_EQ(form.height(), area.height() - frame.top() - frame.bottom());
+        for (const QPushButton* button : {form.ButtonAccept, form.ButtonCancel, form.ButtonHelp})
+            EXPECT_TRUE(form.rect().contains(QRect(button->mapTo(&form, QPoint()), button->size())))
+                << button->text().toStdString();
+        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the groups fit beside the scroll bar";
+        const auto whole = [](const QWidget* w) { return w->visibleRegion() == QRegion(w->rect()); };
+        EXPECT_FALSE(whole(form.Edit_Comments)) << "the last field is below the groups' view";
+        form.EditOnCompletionRun->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form.EditOnCompletionRun, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form.Edit_Comments);
+        EXPECT_TRUE(whole(form.Edit_Comments));
+        QTest::keyClicks(form.Edit_Comments, "Scrolled to");
+        QTest::mouseClick(form.ButtonAccept, Qt::LeftButton);
+    });
+    ASSERT_TRUE(form.EditItem(node));
+    EXPECT_EQ(node->GetString("Comments", ""), "Scrolled to");
 }
 
 }  // namespace

@@ -131,6 +131,49 @@ TEST_F(LayoutFixture, DockedDefaultsAndSpacing)
     EXPECT_FALSE(Bar(0)->Panel->AlignWithMargins());
 }
 
+// Docked at the left or right with the docked defaults ("All bars on one single row"), the
+// row runs down the column: every bar takes the column's width, one under the other, its
+// caption whole. Moved to the top without a rebuild, the next layout gives one row again; a
+// number of bars per row the user chose keeps its meaning at the side.
+TEST_F(LayoutFixture, AtASideEdgeTheOneRowRunsDownTheColumn)
+{
+    area.SetWidth(200);  // available: 200 - 0 - 10 - 1 = 189
+    const auto expectColumn = [this] {
+        for (std::size_t i = 0; i < 3; ++i) {
+            KSbar* bar = Bar(i);
+            EXPECT_EQ(bar->Panel->Width(), 189 - 2 * 4) << i;
+            EXPECT_EQ(bar->Panel->Left(), Bar(0)->Panel->Left()) << i;
+            if (i > 0) {
+                EXPECT_GE(bar->Panel->Top(), Bar(i - 1)->Panel->Top() + Bar(i - 1)->Panel->Height()) << i;
+            }
+            EXPECT_GE(bar->CaptionLabel->Width(), bar->CaptionLabel->TextSize().width()) << i;
+        }
+    };
+    for (const int edge : {bpLeft, bpRight}) {
+        SCOPED_TRACE(edge == bpLeft ? "left" : "right");
+        link.placement = edge;
+        Build(true);
+        expectColumn();
+    }
+    link.placement = bpTop;
+    form.RelayoutBars();
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Bar(i)->Panel->Width(), 189 / 3 - 8) << i;
+        EXPECT_EQ(Bar(i)->Panel->Top(), Bar(0)->Panel->Top()) << "one row";
+    }
+    EXPECT_LT(Bar(1)->CaptionLabel->Width(), Bar(1)->CaptionLabel->TextSize().width()) << "the long caption is cut";
+    link.placement = bpLeft;
+    form.RelayoutBars();
+    expectColumn();
+
+    form.ComboBox_BarSizingModeDocked->setCurrentIndex(kSizingPerRow);
+    form.NumberEdit_BarColumnCountDocked->SetValue(2);
+    Build(true);
+    EXPECT_EQ(Bar(0)->Panel->Width(), 189 / 2 - 8);
+    EXPECT_EQ(Bar(1)->Panel->Top(), Bar(0)->Panel->Top()) << "two in the first row";
+    EXPECT_GT(Bar(2)->Panel->Top(), Bar(0)->Panel->Top());
+}
+
 // Panels of the bars' sizes and margins added one at a time to an area like the bar area,
 // each placed as it comes: where the bars must be.
 std::vector<QRect> PlacedOneAtATime(const TFlowPanel& area, const std::vector<KSbar*>& bars)
