@@ -243,6 +243,9 @@ private:
     void HandleReassertPos();
     bool CursorInCornerZone(QPoint p);
     void RefreshActivity();
+    // An auto-hide bar moved into its room again, in the state it is in, after other bars or
+    // the screens changed.
+    void FollowRoomWhileAutoHidden();
     void ReportPollError(const std::string& text);
     int FormMonitor();
     AbRect ReachableFloatRect();

@@ -1,5 +1,9 @@
 // Auto-hide: the poll that hides a docked bar to a thin strip when the pointer has been away
 // and shows it again when the pointer rests on the strip; sliding and transparency.
+//
+// The strip and the shown bar lie in the room other docks leave, as a docked bar does: beside
+// a panel on the same edge, between panels on the neighbouring ones. The panels stay
+// reachable, and the pointer on them never slides the bar out.
 #include "acAppBar.h"
 
 #include <QtGlobal>
@@ -186,7 +190,11 @@ bool TacAppBar::AdjustLocationForAutoHide(bool show, AbRect& r)
 {
     if (!CanHideUnhide())
         return false;
-    const AbRect s = ScreenRect();
+    const bool acrossWidth = Placement == bpLeft || Placement == bpRight;
+    // The docked rectangle: the room beside other docks (or the remembered place along the
+    // edge, when not stretched), which the strip and the shown bar share.
+    const AbRect proposed = GetProposedRect(Placement);
+    int thickness = acrossWidth ? r.Width() : r.Height();
     if (!show) {
         if (AutoHideVisible) {
             if (r.Width() > kStrip)
@@ -194,29 +202,26 @@ bool TacAppBar::AdjustLocationForAutoHide(bool show, AbRect& r)
             if (r.Height() > kStrip)
                 ShownHeight = r.Height();
         }
-        r = acWithThickness(r, Placement, kStrip);
+        thickness = kStrip;
     } else if (!AutoHideVisible) {
         // A size never seen shown (nothing remembered yet) grows to the docked size.
-        const AbRect proposed = GetProposedRect(Placement);
         const int w = ShownWidth > kStrip ? ShownWidth : proposed.Width();
         const int h = ShownHeight > kStrip ? ShownHeight : proposed.Height();
-        r = acWithThickness(r, Placement, Placement == bpLeft || Placement == bpRight ? w : h);
+        thickness = acrossWidth ? w : h;
     }
-    int x = s.left;
-    int y = s.top;
-    if (Placement == bpRight)
-        x = s.right - r.Width();
-    if (Placement == bpBottom)
-        y = s.bottom - r.Height();
-    if (CenterNotStretch) {
-        const AbRect ns = GetNonStretchedRect();
-        if (Placement == bpLeft || Placement == bpRight)
-            y = ns.top;
-        else
-            x = ns.left;
-    }
-    r = r.MovedTo(x, y);
+    r = acWithThickness(proposed, Placement, thickness);
     return true;
+}
+
+void TacAppBar::FollowRoomWhileAutoHidden()
+{
+    // Not while it moves, nor under the user's hand.
+    if (!CanHideUnhide() || IsSliding || InSizeMove)
+        return;
+    const AbRect now = form_.OuterRect();
+    AbRect r = now;
+    if (AdjustLocationForAutoHide(AutoHideVisible, r) && !(r == now))
+        SetWindowRect(r);
 }
 
 void TacAppBar::SlideWindow(const AbRect& r)

@@ -114,10 +114,12 @@ void TacAppBar::ShellNotice(AppBarNotice notice, bool value)
         return;
     switch (notice) {
     case AppBarNotice::PosChanged:
-        // An auto-hide bar keeps its place, unless the screens changed so that its edge can no
-        // longer hold a bar.
+        // An auto-hide bar keeps its edge, unless the screens changed so that its edge can no
+        // longer hold a bar; otherwise it only moves into the room the others leave now.
         if (Placement != bpFloat && (!AutoHide || !CanReserveAt(Placement)))
             UpdateBar();
+        else
+            FollowRoomWhileAutoHidden();
         if (OnOtherAppBarPosChanged)
             OnOtherAppBarPosChanged(this);
         break;

@@ -17,7 +17,6 @@ public:
     static constexpr AbRect kFloat{100, 100, 400, 160};
 
 protected:
-
     // Also a fresh start within a test: the old bar goes before its form and desktop.
     void SetUp() override
     {
