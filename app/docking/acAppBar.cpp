@@ -144,6 +144,7 @@ void TacAppBar::SetPlacement(TacAppBarPlacement value)
         if (AutoHide) {
             ReleasePos();
             AdjustLocationForAutoHide(AutoHideVisible, r);
+            WakeAutoHidePoll();
         } else {
             ReservePos(value, r);
         }

@@ -60,6 +60,9 @@ void TacAppBar::MessageAfter(TacMessage& m)
         break;
     case acmsg::SHOWWINDOW:
         form_.Post(acmsg::REASSERT_POS, 0, 0);
+        // Hidden to the notification area, an auto-hide bar stops polling; shown, it may
+        // have to hide.
+        WakeAutoHidePoll();
         break;
     case acmsg::REASSERT_POS:
         HandleReassertPos();
