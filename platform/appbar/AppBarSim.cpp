@@ -14,6 +14,12 @@ AppBarSimShell::AppBarSimShell(std::vector<AbRect> monitors, double ratio)
         monitors_.push_back({0, 0, 1024, 768});
 }
 
+AppBarSimShell::~AppBarSimShell()
+{
+    for (AppBarSimForm* form : forms_)
+        form->shellGone_ = true;
+}
+
 void AppBarSimShell::SetRatio(double ratio)
 {
     ratio_ = ratio;
@@ -174,7 +180,8 @@ AppBarSimForm::AppBarSimForm(AppBarSimShell& shell, const AbRect& rect, std::uin
 
 AppBarSimForm::~AppBarSimForm()
 {
-    std::erase(shell_.forms_, this);
+    if (!shellGone_)
+        std::erase(shell_.forms_, this);
 }
 
 bool AppBarSimForm::PointerOver() const

@@ -22,6 +22,10 @@ class AppBarSimForm;
 class AppBarSimShell : public AppBarShell {
 public:
     explicit AppBarSimShell(std::vector<AbRect> monitors = {AbRect{0, 0, 1024, 768}}, double ratio = 1.0);
+    // The forms may go before or after their desktop.
+    ~AppBarSimShell() override;
+    AppBarSimShell(const AppBarSimShell&) = delete;
+    AppBarSimShell& operator=(const AppBarSimShell&) = delete;
 
     // ---- AppBarShell ----
     bool Register(NoticeHandler handler) override;
@@ -206,6 +210,7 @@ private:
     int timerInterval_ = 0;
     int ticks_ = 0;
     bool pointerInside_ = false;
+    bool shellGone_ = false;
 };
 
 // A desktop where no bar can reserve space (no window manager that honours it): bars are
