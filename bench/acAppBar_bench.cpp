@@ -70,9 +70,10 @@ void BM_SimPoll(benchmark::State& state)
     bar.SetAutoHide(true);
     bar.SetPlacement(bpTop);
     shell.SetCursor({500, 10});
+    // One poll each time: the timer itself stops while the pointer rests on the bar.
     for (auto _ : state) {
         shell.Advance(10);
-        form.tick();
+        bar.CheckIfWindowHidesAppears();
     }
 }
 BENCHMARK(BM_SimPoll);

@@ -144,6 +144,7 @@ void TacAppBar::SetPlacement(TacAppBarPlacement value)
         AbRect r = GetProposedRect(value);
         ReleasePos();
         AdjustLocationForAutoHide(AutoHideVisible, r);
+        WakeAutoHidePoll();
         SlideWindow(r);
     } else {
         // A window shown anew as a dock is shown at its place with its space reserved, never
@@ -291,9 +292,9 @@ AbRect TacAppBar::GetProposedRect(TacAppBarPlacement placement)
     width = std::clamp(width, 1, std::max(screen.Width(), 1));
     height = std::clamp(height, 1, std::max(screen.Height(), 1));
     const int thickness = placement == bpLeft || placement == bpRight ? width : height;
-    AbRect r = screen;
-    if (!AutoHide)
-        r = shell_.QueryPos(int(placement), r, thickness);
+    // The room other bars leave. An auto-hide bar reserves nothing, but takes only that room
+    // too, so that neither its strip nor the bar slid out covers a panel.
+    AbRect r = shell_.QueryPos(int(placement), screen, thickness);
     r = acWithThickness(r, placement, thickness);
     r = acWithinScreen(r, placement, screen);
     if (CenterNotStretch) {

@@ -236,6 +236,7 @@ protected:
     void MessageBefore(TacMessage& message) override;
     void MessageAfter(TacMessage& message) override;
     void TimerTick() override;
+    void PointerCrossing(bool entered) override;
 
 private:
     friend class TacAppBarDocking;
@@ -260,6 +261,13 @@ private:
     void HandleReassertPos();
     bool CursorInCornerZone(QPoint p);
     void RefreshActivity();
+    // The poll runs only while a show or hide is pending; otherwise the pointer's crossings,
+    // its moves over the hidden strip and the bar's own changes wake it.
+    bool AutoHidePollPending();
+    void WakeAutoHidePoll();
+    // An auto-hide bar moved into its room again, in the state it is in, after other bars or
+    // the screens changed.
+    void FollowRoomWhileAutoHidden();
     void ReportPollError(const std::string& text);
     int FormMonitor();
     AbRect ReachableFloatRect();

@@ -1,5 +1,14 @@
 // Auto-hide: the poll that hides a docked bar to a thin strip when the pointer has been away
 // and shows it again when the pointer rests on the strip; sliding and transparency.
+//
+// The poll asks where the pointer is, which on X11 is a round trip to the server, so it runs
+// only while a show or hide is pending: the appear delay, the hide delay, the pointer in the
+// band around the shown bar. Otherwise the bar waits for the desktop to say that the pointer
+// came onto its window or left it (its moves over the strip reach the hit-test).
+//
+// The strip and the shown bar lie in the room other docks leave, as a docked bar does: beside
+// a panel on the same edge, between panels on the neighbouring ones. The panels stay
+// reachable, and the pointer on them never slides the bar out.
 #include "acAppBar.h"
 
 #include <QtGlobal>
@@ -14,6 +23,11 @@ constexpr int kCornerWidth = 62;  // corner zones in which the pointer never sho
 constexpr int kCornerHeight = 20;
 constexpr int kShortestTimer = 10;  // ms, the poll interval when none is set
 constexpr int kSlideFrameWait = 100;
+
+int PollInterval(int monitorTimerInterval)
+{
+    return monitorTimerInterval > 0 ? monitorTimerInterval : kShortestTimer;
+}
 
 }  // namespace
 
@@ -32,8 +46,44 @@ void TacAppBar::SetAutoHide(bool value)
 void TacAppBar::UpdateTimer()
 {
     form_.StopTimer();
+    // The first poll stops it again when nothing is pending.
     if (!Destroying && AutoHide)
-        form_.StartTimer(MonitorTimerInterval > 0 ? MonitorTimerInterval : kShortestTimer);
+        form_.StartTimer(PollInterval(MonitorTimerInterval));
+}
+
+void TacAppBar::WakeAutoHidePoll()
+{
+    if (!Destroying && AutoHide && !form_.TimerActive())
+        form_.StartTimer(PollInterval(MonitorTimerInterval));
+}
+
+bool TacAppBar::AutoHidePollPending()
+{
+    // Floating, hidden to the notification area or never hiding: nothing can be pending.
+    if (!CanHideUnhide() || StayOpen || !form_.IsVisible())
+        return false;
+    if (IsSliding || UnhideWaitStart != 0)
+        return true;
+    if (AutoHideVisible)
+        // The hide delay runs, or the pointer is in the band around the bar, which no
+        // crossing of the window reports.
+        return !form_.CursorOverForm();
+    if (InSizeMove)
+        return true;
+    // Hidden: a show may begin while the pointer rests on the strip (out of the corners).
+    const QPoint p = shell_.CursorPos();
+    return AutoShowHidden && form_.OuterRect().ContainsInclusive(p) && !CursorInCornerZone(p);
+}
+
+void TacAppBar::PointerCrossing(bool entered)
+{
+    if (!AutoHide)
+        return;
+    // While the pointer rested on the shown bar, no poll counted it as activity: the hide
+    // delay runs from now.
+    if (!entered && AutoHideVisible)
+        RefreshActivity();
+    WakeAutoHidePoll();
 }
 
 void TacAppBar::TimerTick()
@@ -41,6 +91,8 @@ void TacAppBar::TimerTick()
     // A failing poll is reported and the next one runs normally; nothing leaves the timer slot.
     try {
         CheckIfWindowHidesAppears();
+        if (!AutoHidePollPending())
+            form_.StopTimer();
     } catch (const std::exception& e) {
         ReportPollError(e.what());
     } catch (...) {
@@ -127,6 +179,8 @@ void TacAppBar::DoShowHiddenAppBar(bool show, bool immediate)
         AutoHideVisible = true;
         return;
     }
+    // A show or hide asked for: the poll follows it (and stops again once nothing is pending).
+    WakeAutoHidePoll();
     if (IsSliding)
         return;
     const std::uint64_t now = shell_.TickCount();
@@ -186,7 +240,11 @@ bool TacAppBar::AdjustLocationForAutoHide(bool show, AbRect& r)
 {
     if (!CanHideUnhide())
         return false;
-    const AbRect s = ScreenRect();
+    const bool acrossWidth = Placement == bpLeft || Placement == bpRight;
+    // The docked rectangle: the room beside other docks (or the remembered place along the
+    // edge, when not stretched), which the strip and the shown bar share.
+    const AbRect proposed = GetProposedRect(Placement);
+    int thickness = acrossWidth ? r.Width() : r.Height();
     if (!show) {
         if (AutoHideVisible) {
             if (r.Width() > kStrip)
@@ -194,29 +252,26 @@ bool TacAppBar::AdjustLocationForAutoHide(bool show, AbRect& r)
             if (r.Height() > kStrip)
                 ShownHeight = r.Height();
         }
-        r = acWithThickness(r, Placement, kStrip);
+        thickness = kStrip;
     } else if (!AutoHideVisible) {
         // A size never seen shown (nothing remembered yet) grows to the docked size.
-        const AbRect proposed = GetProposedRect(Placement);
         const int w = ShownWidth > kStrip ? ShownWidth : proposed.Width();
         const int h = ShownHeight > kStrip ? ShownHeight : proposed.Height();
-        r = acWithThickness(r, Placement, Placement == bpLeft || Placement == bpRight ? w : h);
+        thickness = acrossWidth ? w : h;
     }
-    int x = s.left;
-    int y = s.top;
-    if (Placement == bpRight)
-        x = s.right - r.Width();
-    if (Placement == bpBottom)
-        y = s.bottom - r.Height();
-    if (CenterNotStretch) {
-        const AbRect ns = GetNonStretchedRect();
-        if (Placement == bpLeft || Placement == bpRight)
-            y = ns.top;
-        else
-            x = ns.left;
-    }
-    r = r.MovedTo(x, y);
+    r = acWithThickness(proposed, Placement, thickness);
     return true;
+}
+
+void TacAppBar::FollowRoomWhileAutoHidden()
+{
+    // Not while it moves, nor under the user's hand.
+    if (!CanHideUnhide() || IsSliding || InSizeMove)
+        return;
+    const AbRect now = form_.OuterRect();
+    AbRect r = now;
+    if (AdjustLocationForAutoHide(AutoHideVisible, r) && !(r == now))
+        SetWindowRect(r);
 }
 
 void TacAppBar::SlideWindow(const AbRect& r)

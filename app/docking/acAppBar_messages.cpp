@@ -60,6 +60,9 @@ void TacAppBar::MessageAfter(TacMessage& m)
         break;
     case acmsg::SHOWWINDOW:
         form_.Post(acmsg::REASSERT_POS, 0, 0);
+        // Hidden to the notification area, an auto-hide bar stops polling; shown, it may
+        // have to hide.
+        WakeAutoHidePoll();
         break;
     case acmsg::REASSERT_POS:
         HandleReassertPos();
@@ -150,9 +153,15 @@ bool TacAppBar::FollowsOtherBars()
 
 void TacAppBar::FollowOtherBars(bool calm)
 {
+    // An auto-hide bar keeps its edge and only moves into the room the others leave now; it
+    // reserves nothing, so no other bar answers its moves.
+    if (!FollowsOtherBars()) {
+        FollowRoomWhileAutoHidden();
+        return;
+    }
     const std::uint64_t now = shell_.TickCount();
     const bool follow = calm ? Settle.Calm(now) : Settle.Notice(now);
-    if (follow && FollowsOtherBars()) {
+    if (follow) {
         const AbRect before = form_.OuterRect();
         UpdateBar();
         if (!(form_.OuterRect() == before))

@@ -153,6 +153,7 @@ public:
     using PostHandler = std::function<void(unsigned message, std::intptr_t wParam, std::intptr_t lParam)>;
     using TimerHandler = std::function<void()>;
     using FrameMovedHandler = std::function<void()>;
+    using PointerHandler = std::function<void(bool entered)>;
 
     virtual ~AppBarForm() = default;
 
@@ -220,6 +221,9 @@ public:
     // Told each time the window manager moved or resized the window's frame, whoever asked
     // for it: also when the window manager moves it on its own, which nothing else tells.
     void SetFrameMovedHandler(FrameMovedHandler handler) { frameMovedHandler_ = std::move(handler); }
+    // Told when the pointer comes onto the window (entered) or leaves it, as the desktop
+    // reports it: while the pointer stays where it is, nothing needs to ask where it is.
+    void SetPointerHandler(PointerHandler handler) { pointerHandler_ = std::move(handler); }
     // Blocks the calling thread for a while (between the frames of a slide).
     virtual void Wait(int ms) = 0;
 
@@ -239,11 +243,17 @@ protected:
         if (frameMovedHandler_)
             frameMovedHandler_();
     }
+    void PointerCrossed(bool entered)
+    {
+        if (pointerHandler_)
+            pointerHandler_(entered);
+    }
 
 private:
     PostHandler postHandler_;
     TimerHandler timerHandler_;
     FrameMovedHandler frameMovedHandler_;
+    PointerHandler pointerHandler_;
 };
 
 // A floating rectangle given from outside (a settings file, the end of a drag), as a window

@@ -14,6 +14,12 @@ AppBarSimShell::AppBarSimShell(std::vector<AbRect> monitors, double ratio)
         monitors_.push_back({0, 0, 1024, 768});
 }
 
+AppBarSimShell::~AppBarSimShell()
+{
+    for (AppBarSimForm* form : forms_)
+        form->shellGone_ = true;
+}
+
 void AppBarSimShell::SetRatio(double ratio)
 {
     ratio_ = ratio;
@@ -150,6 +156,13 @@ void AppBarSimShell::SetFullScreenApp(bool open)
     Notify(AppBarNotice::FullScreenApp, open);
 }
 
+void AppBarSimShell::SetCursor(QPoint p)
+{
+    cursor_ = p;
+    for (AppBarSimForm* form : forms_)
+        form->CheckCrossing();
+}
+
 void AppBarSimShell::Notify(AppBarNotice notice, bool value)
 {
     if (registered_ && handler_)
@@ -160,7 +173,50 @@ void AppBarSimShell::Notify(AppBarNotice notice, bool value)
 
 AppBarSimForm::AppBarSimForm(AppBarSimShell& shell, const AbRect& rect, std::uint64_t id)
     : shell_(shell), rect_(rect), id_(id)
-{}
+{
+    pointerInside_ = PointerOver();
+    shell_.forms_.push_back(this);
+}
+
+AppBarSimForm::~AppBarSimForm()
+{
+    if (!shellGone_)
+        std::erase(shell_.forms_, this);
+}
+
+bool AppBarSimForm::PointerOver() const
+{
+    if (cursorOver_ >= 0)
+        return cursorOver_ != 0;
+    return visible_ && rect_.Contains(shell_.Scale().FromPhysical(shell_.cursor_));
+}
+
+void AppBarSimForm::CheckCrossing()
+{
+    const bool inside = PointerOver();
+    if (inside == pointerInside_)
+        return;
+    pointerInside_ = inside;
+    PointerCrossed(inside);
+}
+
+void AppBarSimForm::SetVisible(bool v)
+{
+    visible_ = v;
+    CheckCrossing();
+}
+
+void AppBarSimForm::SetCursorOver(int over)
+{
+    cursorOver_ = over;
+    CheckCrossing();
+}
+
+void AppBarSimForm::SetRect(const AbRect& r)
+{
+    rect_ = r;
+    CheckCrossing();
+}
 
 bool AppBarSimForm::SetDockedStyle(bool docked, const std::function<AbRect()>& place)
 {
@@ -181,6 +237,8 @@ void AppBarSimForm::MoveTo(const AbRect& rect)
 {
     rect_ = rect;
     moves_.push_back(rect);
+    // A window moved under the pointer or away from it is crossed as well.
+    CheckCrossing();
 }
 
 AbRect AppBarSimForm::Moved(const AbRect& outer, int dx, int dy)
@@ -236,8 +294,10 @@ int AppBarSimForm::pump()
 
 void AppBarSimForm::tick()
 {
-    if (timerActive_)
-        Tick();
+    if (!timerActive_)
+        return;
+    ++ticks_;
+    Tick();
 }
 
 // ---- null shell ------------------------------------------------------------------------------

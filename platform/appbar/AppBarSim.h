@@ -7,7 +7,8 @@
 // monitors, other bars, our reservation, the work areas, the pointer and the window
 // manager's frame. The bar sees device-independent pixels, converted at this boundary as
 // the X11 desktop converts them (AppBarScale.h). The form is the Qt side: its rectangle is
-// in device-independent pixels.
+// in device-independent pixels. As an X server does, the desktop tells a form when the pointer
+// comes onto it or leaves it, whether the pointer or the window moved.
 
 #include "AppBarScale.h"
 #include "AppBarShell.h"
@@ -17,9 +18,15 @@
 #include <functional>
 #include <vector>
 
+class AppBarSimForm;
+
 class AppBarSimShell : public AppBarShell {
 public:
     explicit AppBarSimShell(std::vector<AbRect> monitors = {AbRect{0, 0, 1024, 768}}, double ratio = 1.0);
+    // The forms may go before or after their desktop.
+    ~AppBarSimShell() override;
+    AppBarSimShell(const AppBarSimShell&) = delete;
+    AppBarSimShell& operator=(const AppBarSimShell&) = delete;
 
     // ---- AppBarShell ----
     bool Register(NoticeHandler handler) override;
@@ -30,7 +37,11 @@ public:
     bool IsAutoHideBar(int edge) override { return autoHideEdge_ == edge; }
     bool SetAutoHideBar(int edge, bool on) override;
     std::vector<AppBarMonitor> Monitors() override;
-    QPoint CursorPos() override { return Scale().FromPhysical(cursor_); }
+    QPoint CursorPos() override
+    {
+        ++cursorQueries_;
+        return Scale().FromPhysical(cursor_);
+    }
     bool CtrlDown() override { return ctrl_; }
     bool PrimaryButtonDown() override { return button_; }
     std::uint64_t ForegroundWindow() override { return foreground_; }
@@ -53,7 +64,8 @@ public:
     void OurWindowMapped();
     void SetMonitors(std::vector<AbRect> monitors);
     void SetFullScreenApp(bool open);
-    void SetCursor(QPoint p) { cursor_ = p; }
+    // Tells the forms the pointer crossed into or out of.
+    void SetCursor(QPoint p);
     void SetCtrl(bool down) { ctrl_ = down; }
     void SetButton(bool down) { button_ = down; }
     void SetForeground(std::uint64_t window) { foreground_ = window; }
@@ -70,8 +82,11 @@ public:
     int SetPosCount() const { return setPosCount_; }
     AbRect WorkArea(int monitor);
     AbScale Scale() const { return AbScale::Uniform(monitors_, ratio_); }
+    // How often the pointer's position was asked for (each is a round trip on X11).
+    int CursorQueries() const { return cursorQueries_; }
 
 private:
+    friend class AppBarSimForm;
     struct Bar {
         int id;
         int edge;
@@ -99,11 +114,16 @@ private:
     std::uint64_t now_ = 1000;
     bool dragFullWindows_ = true;
     AppBarMetrics metrics_;
+    int cursorQueries_ = 0;
+    std::vector<AppBarSimForm*> forms_;
 };
 
 class AppBarSimForm : public AppBarForm {
 public:
     AppBarSimForm(AppBarSimShell& shell, const AbRect& rect, std::uint64_t id = 42);
+    ~AppBarSimForm() override;
+    AppBarSimForm(const AppBarSimForm&) = delete;
+    AppBarSimForm& operator=(const AppBarSimForm&) = delete;
 
     std::uint64_t WindowId() override { return id_; }
     AbRect OuterRect() override { return rect_; }
@@ -138,12 +158,12 @@ public:
     int pump();
     // One tick of the timer when it runs.
     void tick();
-    void SetVisible(bool v) { visible_ = v; }
+    void SetVisible(bool v);
     void SetActive(bool a) { active_ = a; }
     void SetChildUnderCursor(bool c) { childUnderCursor_ = c; }
     // Overrides whether the pointer counts as over the form (else: inside its rectangle).
-    void SetCursorOver(int over) { cursorOver_ = over; }
-    void SetRect(const AbRect& r) { rect_ = r; }
+    void SetCursorOver(int over);
+    void SetRect(const AbRect& r);
     // The frame the form knows ahead for its floating window (physical pixels, as the window
     // manager reports it).
     void SetFloatingFrame(const AbFrame& frame) { floatingFrame_ = frame; }
@@ -169,8 +189,16 @@ public:
     size_t Pending() const { return queue_.size(); }
     // Messages posted for a later time that has not come yet.
     size_t PendingLater() const { return later_.size(); }
+    // How many polls the timer ran.
+    int Ticks() const { return ticks_; }
 
 private:
+    friend class AppBarSimShell;
+    // Tells the component when the pointer has come onto the window or left it since the
+    // last time, as the X server sends crossing events.
+    void CheckCrossing();
+    // Where the pointer is, as the desktop sees it (not counted as a question of the bar's).
+    bool PointerOver() const;
     struct Posted {
         unsigned msg;
         std::intptr_t w;
@@ -199,6 +227,9 @@ private:
     std::vector<Posted> later_;
     bool timerActive_ = false;
     int timerInterval_ = 0;
+    int ticks_ = 0;
+    bool pointerInside_ = false;
+    bool shellGone_ = false;
 };
 
 // A desktop where no bar can reserve space (no window manager that honours it): bars are

@@ -4,12 +4,42 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QThread>
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 
-AppBarWidgetForm::AppBarWidgetForm(QWidget* widget) : widget_(widget)
+namespace {
+
+// The pointer coming onto the window or leaving it. The window gets both whichever of its
+// children the pointer crosses into or out of; moving between the children is no crossing.
+class CrossingWatch : public QObject {
+public:
+    CrossingWatch(QWidget* widget, std::function<void(bool entered)> crossed) : crossed_(std::move(crossed))
+    {
+        if (widget)
+            widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave)
+            crossed_(event->type() == QEvent::Enter);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(bool entered)> crossed_;
+};
+
+}  // namespace
+
+AppBarWidgetForm::AppBarWidgetForm(QWidget* widget)
+    : widget_(widget),
+      crossingWatch_(std::make_unique<CrossingWatch>(widget, [this](bool entered) { PointerCrossed(entered); }))
 {
     QObject::connect(&timer_, &QTimer::timeout, &context_, [this] { Tick(); });
 }

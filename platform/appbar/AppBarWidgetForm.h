@@ -1,7 +1,8 @@
 #pragma once
 // The bar's window as a Qt widget: moves, opacity, a timer and posted messages through Qt,
-// with no window-manager specifics (no reserved space, no window type). The X11 form adds
-// those; on its own this is the form of the null desktop.
+// the pointer's crossings from the widget's enter and leave events (on X11 the server's
+// crossing events of the window), with no window-manager specifics (no reserved space, no
+// window type). The X11 form adds those; on its own this is the form of the null desktop.
 
 #include "AppBarShell.h"
 
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 class AppBarWidgetForm : public AppBarForm {
 public:
@@ -57,4 +60,5 @@ private:
     AbFrame seenFrame_;
     QObject context_;
     QTimer timer_;
+    std::unique_ptr<QObject> crossingWatch_;
 };

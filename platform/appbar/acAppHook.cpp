@@ -5,6 +5,7 @@ TacCustomAppHookComponent::TacCustomAppHookComponent(AppBarForm& form, AppBarShe
 {
     form_.SetPostHandler([this](unsigned msg, std::intptr_t w, std::intptr_t l) { Perform(msg, w, l); });
     form_.SetTimerHandler([this] { TimerTick(); });
+    form_.SetPointerHandler([this](bool entered) { PointerCrossing(entered); });
 }
 
 TacCustomAppHookComponent::~TacCustomAppHookComponent()
@@ -12,6 +13,7 @@ TacCustomAppHookComponent::~TacCustomAppHookComponent()
     form_.StopTimer();
     form_.SetPostHandler({});
     form_.SetTimerHandler({});
+    form_.SetPointerHandler({});
 }
 
 std::intptr_t TacCustomAppHookComponent::Perform(unsigned msg, std::intptr_t wParam, std::intptr_t lParam)

@@ -104,6 +104,8 @@ protected:
     virtual void MessageAfter(TacMessage& message);
     // One tick of the component's own timer.
     virtual void TimerTick() {}
+    // The pointer came onto the form's window (entered) or left it.
+    virtual void PointerCrossing(bool /*entered*/) {}
 
     AppBarForm& form_;
     AppBarShell& shell_;

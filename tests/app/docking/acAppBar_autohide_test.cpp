@@ -1,66 +1,15 @@
 // Auto-hide against the simulated desktop and its fake clock: hide and appear delays, the
 // strip at each edge, corner zones, slide frames, transparency and the guards of the poll.
-#include "AppBarSim.h"
-#include "acAppBar.h"
+#include "AutoHideFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr AbRect kScreen{0, 0, 1024, 768};
-constexpr AbRect kFloat{100, 100, 400, 160};
-
-class AutoHideTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        shell = std::make_unique<AppBarSimShell>(std::vector<AbRect>{kScreen});
-        form = std::make_unique<AppBarSimForm>(*shell, kFloat);
-        bar = std::make_unique<TacAppBar>(*form, *shell);
-        // The main window's values.
-        bar->AppearDelay = 100;
-        bar->HideDelay = 400;
-        bar->Transparency_Visible = 254;
-        bar->Transparency_Hidden = 64;
-        bar->TransparencyManage = true;
-        bar->Sliding.SlideTime = 100;
-        bar->FormIsReadyAndInitialized();
-        form->pump();
-        bar->Docking.Height = 40;
-        bar->Docking.Width = 50;
-    }
-    void Dock(TacAppBarPlacement p, bool slide = false)
-    {
-        bar->Sliding.Enabled = slide;
-        bar->SetAutoHide(true);
-        bar->SetPlacement(p);
-    }
-    // Lets the poll run for ms with the pointer where it is.
-    void Run(int ms)
-    {
-        for (int t = 0; t < ms; t += 10) {
-            shell->Advance(10);
-            form->tick();
-        }
-    }
-    void Pointer(QPoint p) { shell->SetCursor(p); }
-    // Pointer on the bar for a moment, then away for the hide delay and a little more.
-    void HideNow()
-    {
-        Pointer({form->OuterRect().left + 20, form->OuterRect().top + 3});
-        Run(20);
-        Pointer({500, 400});
-        Run(450);
-    }
-
-    std::unique_ptr<AppBarSimShell> shell;
-    std::unique_ptr<AppBarSimForm> form;
-    std::unique_ptr<TacAppBar> bar;
-};
+constexpr AbRect kScreen = AutoHideTest::kScreen;
+constexpr AbRect kFloat = AutoHideTest::kFloat;
 
 TEST_F(AutoHideTest, HidesAfterTheDelayToAFaintStripAndReservesNothing)
 {
