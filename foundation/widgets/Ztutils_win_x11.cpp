@@ -448,9 +448,15 @@ bool ZtX11EventWatch::IsOpen() const
 
 void ZtX11EventWatch::Watch(std::uint32_t window)
 {
+    Select(window, true, true);
+}
+
+void ZtX11EventWatch::Select(std::uint32_t window, bool properties, bool structure)
+{
     if (!impl_->connection || !window)
         return;
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    const uint32_t mask = (properties ? uint32_t(XCB_EVENT_MASK_PROPERTY_CHANGE) : 0u) |
+                          (structure ? uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY) : 0u);
     // Checked, so a window that vanished meanwhile gives an error we drop here.
     xcb_generic_error_t* error = xcb_request_check(
         impl_->connection, xcb_change_window_attributes_checked(impl_->connection, window, XCB_CW_EVENT_MASK, &mask));
@@ -468,9 +474,13 @@ void ZtX11EventWatch::ReadEvents()
             const auto* e = reinterpret_cast<xcb_property_notify_event_t*>(event);
             Q_EMIT PropertyChanged(e->window, e->atom);
         } else if (type == XCB_CONFIGURE_NOTIFY) {
-            Q_EMIT GeometryChanged(reinterpret_cast<xcb_configure_notify_event_t*>(event)->window);
+            const auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            Q_EMIT GeometryChanged(e->window);
+            Q_EMIT Configured(e->window, e->width, e->height);
         } else if (type == XCB_REPARENT_NOTIFY) {
-            Q_EMIT GeometryChanged(reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window);
+            const xcb_window_t w = reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window;
+            Q_EMIT GeometryChanged(w);
+            Q_EMIT Configured(w, -1, -1);
         } else if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
             const xcb_window_t w = type == XCB_DESTROY_NOTIFY
                                        ? reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window
