@@ -346,10 +346,14 @@ bool AppBarX11Shell::SetPos(int edge, const AbRect& rect)
     const QSize root = ZtX11RootSize();
     const std::vector<std::uint32_t> strut = AbStrutPartial(edge, physical, root.width(), root.height());
     const std::uint32_t id = Id(form_);
-    const std::uint32_t cardinal = ZtX11Atom("CARDINAL");
-    ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT_PARTIAL"), cardinal, strut);
-    ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT"), cardinal, {strut[0], strut[1], strut[2], strut[3]});
-    ZtX11Flush();
+    if (id != writtenTo_ || strut != writtenStrut_) {
+        const std::uint32_t cardinal = ZtX11Atom("CARDINAL");
+        ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT_PARTIAL"), cardinal, strut);
+        ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT"), cardinal, {strut[0], strut[1], strut[2], strut[3]});
+        ZtX11Flush();
+        writtenStrut_ = strut;
+        writtenTo_ = id;
+    }
     ourEdge_ = edge;
     ourRect_ = physical;
     return true;
@@ -365,6 +369,8 @@ void AppBarX11Shell::Release()
     }
     ourEdge_ = -1;
     ourRect_ = {};
+    writtenStrut_.clear();
+    writtenTo_ = 0;
 }
 
 bool AppBarX11Shell::SetAutoHideBar(int edge, bool on)

@@ -98,6 +98,8 @@ public:
     bool Register(NoticeHandler handler) override;
     void Unregister() override;
     AbRect QueryPos(int edge, const AbRect& proposed, int thickness) override;
+    // The strut is written only when it changes: each write makes the window manager and
+    // every other bar work out their places again.
     bool SetPos(int edge, const AbRect& rect) override;
     void Release() override;
     bool IsAutoHideBar(int edge) override { return autoHideEdge_ == edge; }
@@ -135,6 +137,9 @@ private:
     int autoHideEdge_ = -1;
     int ourEdge_ = -1;
     AbRect ourRect_;  // physical pixels
+    // The strut last written, and on which window; none after a release.
+    std::vector<std::uint32_t> writtenStrut_;
+    std::uint32_t writtenTo_ = 0;
     bool dragFullWindows_ = true;
     bool fullScreen_ = false;
     // The next check tells the bar to take its place again even when nothing else changed.

@@ -160,9 +160,12 @@ std::vector<AbReserved> AppBarX11Shell::OthersReserved()
 
 void AppBarX11Shell::ReassertForWindowManager()
 {
-    // The window's states, then its place and strut (a notice as another bar's move gives).
+    // The window's states, then its place and strut (a notice as another bar's move gives);
+    // the strut is written again, for a window manager that may not have read it.
     form_.WindowManagerChanged();
     forceNotice_ = true;
+    writtenStrut_.clear();
+    writtenTo_ = 0;
 }
 
 void AppBarX11Shell::ScheduleRecheck()

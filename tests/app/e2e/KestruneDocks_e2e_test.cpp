@@ -1,5 +1,6 @@
 // The real program docked beside other docks under openbox: a panel that starts after it,
-// changes, goes and comes back; every workspace; a plain window again after undocking; two
+// changes, goes and comes back; a dock that only resizes its window costs no strut write;
+// every workspace; a plain window again after undocking; two
 // copies on one edge; a window manager that is replaced.
 
 #include "KestruneApp.h"
@@ -175,36 +176,58 @@ void Drag(XSession& session, const std::vector<std::pair<int, int>>& points)
     session.Run({"xdotool", "mouseup", "1"});
 }
 
+// Counts the writes of the windows' struts from its making on.
+class StrutWrites {
+public:
+    StrutWrites(XSession& session, const std::vector<std::string>& ids)
+        : c_(xcb_connect(session.Display().c_str(), nullptr))
+    {
+        if (xcb_connection_has_error(c_))
+            return;
+        static const char name[] = "_NET_WM_STRUT_PARTIAL";
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr), &std::free);
+        atom_ = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        for (const std::string& id : ids)
+            xcb_change_window_attributes(c_, uint32_t(std::stoul(id, nullptr, 0)), XCB_CW_EVENT_MASK, &mask);
+        // In effect before anything the test does next.
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+    ~StrutWrites() { xcb_disconnect(c_); }
+    StrutWrites(const StrutWrites&) = delete;
+    StrutWrites& operator=(const StrutWrites&) = delete;
+
+    // The writes so far, counted for a while longer for those still under way; -1 without
+    // a display.
+    int After(std::chrono::milliseconds span)
+    {
+        if (xcb_connection_has_error(c_) || atom_ == XCB_ATOM_NONE)
+            return -1;
+        XSession::WaitUntil(
+            [&] {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+                    if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
+                        reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == atom_)
+                        ++writes_;
+                    std::free(event);
+                }
+                return false;
+            },
+            span);
+        return writes_;
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_atom_t atom_ = XCB_ATOM_NONE;
+    int writes_ = 0;
+};
+
 // How often the windows' struts were written over a while (none for bars that have settled).
 int StrutWritesDuring(XSession& session, const std::vector<std::string>& ids, std::chrono::milliseconds span)
 {
-    xcb_connection_t* c = xcb_connect(session.Display().c_str(), nullptr);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
-        return -1;
-    }
-    static const char name[] = "_NET_WM_STRUT_PARTIAL";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &std::free);
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    for (const std::string& id : ids)
-        xcb_change_window_attributes(c, uint32_t(std::stoul(id, nullptr, 0)), XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
-    int writes = 0;
-    XSession::WaitUntil(
-        [&] {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-                if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && atom &&
-                    reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == atom->atom)
-                    ++writes;
-                std::free(event);
-            }
-            return false;
-        },
-        span);
-    xcb_disconnect(c);
-    return writes;
+    return StrutWrites(session, ids).After(span);
 }
 
 }  // namespace
@@ -236,6 +259,37 @@ TEST(KestruneDocksE2E, APanelThatStartsLaterIsRespectedAsItChangesGoesAndComesBa
     ASSERT_TRUE(panel.Start(1, 27));
     EXPECT_TRUE(beside(27)) << Describe(session, id);
     session.Screenshot(TestOutputDir() + "kestrune_docks_beside_panel.png");
+    EXPECT_EQ(app.Exit(), 0);
+}
+
+// A dock on the left whose window changes again and again while its strut stays: the bar
+// at the top checks its place each time and finds it unchanged, and its strut is never
+// written again.
+TEST(KestruneDocksE2E, APanelThatOnlyResizesItsWindowCostsNoStrutWrite)
+{
+    XSession session(SmallScreen());
+    REQUIRE_SESSION(session);
+    Kestrune app{session};
+    const auto [id, thickness] = StartDocked(session, app, 1);
+    ASSERT_GT(thickness, 0);
+    Panel dock{session, -1, ""};
+    ASSERT_TRUE(dock.Start(0, 40));
+    // The window manager reserves the dock's strut (where it places the dock's window is its
+    // own affair: below the bar, it leaves the bar as it is).
+    const auto besideTheDock = [&] {
+        const std::vector<long long> area = Cardinals(session.RootProperty("_NET_WORKAREA"));
+        return SitsAt(session, id, 1, 0, thickness) && area.size() >= 2 && area[0] == 40 && area[1] == thickness;
+    };
+    ASSERT_TRUE(XSession::WaitUntil(besideTheDock, 10s)) << Describe(session, id);
+    ASSERT_TRUE(app.Settled());
+    const std::vector<long long> strut = Strut(session, id);
+
+    StrutWrites writes(session, {id});
+    for (int i = 0; i < 20; ++i)
+        session.Run({"xdotool", "windowsize", dock.id, "40", std::to_string(i % 2 ? kH : kH - 100)});
+    EXPECT_EQ(writes.After(2s), 0);
+    EXPECT_TRUE(besideTheDock()) << Describe(session, id);
+    EXPECT_EQ(Strut(session, id), strut);
     EXPECT_EQ(app.Exit(), 0);
 }
 
