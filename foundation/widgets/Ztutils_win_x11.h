@@ -89,6 +89,10 @@ public:
     // property changes, and with structure its moves, resizes, new parents and end; none
     // when both are false. In effect when it returns (a window that is gone is ignored).
     void Select(std::uint32_t window, bool properties, bool structure);
+    // Events that come within ms of the last ones read wait until that time is over and are
+    // read together, so a desktop that sends many wakes the program a few times a second
+    // instead of at each. 0 (the default): each is read as it comes.
+    void SetQuietTime(int ms);
 
 Q_SIGNALS:
     void PropertyChanged(std::uint32_t window, std::uint32_t atom);
@@ -98,7 +102,9 @@ Q_SIGNALS:
     void WindowGone(std::uint32_t window);
 
 private:
-    void ReadEvents();
+    // Reads what has come; how many events.
+    int ReadEvents();
+    void ReadPaced();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -102,12 +102,17 @@ bool AppBarX11Shell::Register(NoticeHandler handler)
     registered_ = true;
     if (ZtX11Available()) {
         watch_ = std::make_unique<ZtX11EventWatch>();
+        // Busy clients send events by the hundred each second, nearly all of which matter not:
+        // reading them together a few times a second costs next to nothing, and a panel that
+        // changes is followed within a tenth of a second all the same.
+        watch_->SetQuietTime(100);
         const auto due = [this](bool recheck) {
             if (recheck)
                 ScheduleRecheck();
         };
-        connect(watch_.get(), &ZtX11EventWatch::PropertyChanged, this,
-                [this, due](std::uint32_t window, std::uint32_t atom) { due(clients_->PropertyChanged(window, atom)); });
+        connect(
+            watch_.get(), &ZtX11EventWatch::PropertyChanged, this,
+            [this, due](std::uint32_t window, std::uint32_t atom) { due(clients_->PropertyChanged(window, atom)); });
         connect(watch_.get(), &ZtX11EventWatch::Configured, this,
                 [this, due](std::uint32_t window, int width, int height) {
                     due(clients_->Configured(window, width, height));
