@@ -26,16 +26,9 @@ bool AbClientWatch::Holds(std::uint32_t window)
     return client && !client->strut.empty();
 }
 
-AbDesktopReader::Events AbClientWatch::EventsFor(std::uint32_t window)
+bool AbClientWatch::Watched(std::uint32_t window)
 {
-    using Events = AbDesktopReader::Events;
-    if (window == 0 || window == ourWindow_())
-        return Events::None;
-    // The full-screen rule follows the active window's size; others' places matter only
-    // while they reserve space.
-    if (Holds(window) || window == active_)
-        return Events::PropertiesAndStructure;
-    return Find(window) ? Events::Properties : Events::None;
+    return window != 0 && window != ourWindow_() && (window == active_ || Find(window));
 }
 
 void AbClientWatch::Start()
@@ -52,6 +45,7 @@ void AbClientWatch::Start()
     listDirty_ = wmDirty_ = activeDirty_ = screensDirty_ = false;
     strutDirty_.clear();
     rectDirty_.clear();
+    goneDirty_.clear();
     // A full-screen window may be open already.
     foregroundDirty_ = true;
 }
@@ -77,7 +71,7 @@ void AbClientWatch::ReadList(Changes& changes)
         if (std::find(list.begin(), list.end(), c.window) != list.end())
             return false;
         if (c.window != active_)
-            reader_.Select(c.window, AbDesktopReader::Events::None);
+            reader_.Select(c.window, false);
         return true;
     });
     list_ = std::move(list);
@@ -86,7 +80,7 @@ void AbClientWatch::ReadList(Changes& changes)
         if (window == 0 || window == ours || Find(window))
             continue;
         clients_.push_back({window, {}, {}});
-        reader_.Select(window, EventsFor(window));
+        reader_.Select(window, true);
         ReadStrut(clients_.back());
     }
     if (newWindowManager_ && std::find(list_.begin(), list_.end(), ours) != list_.end()) {
@@ -102,9 +96,7 @@ void AbClientWatch::ReadStrut(Client& client)
     const bool held = !client.strut.empty();
     client.strut = reader_.Strut(client.window);
     const bool holds = !client.strut.empty();
-    if (holds != held)
-        reader_.Select(client.window, EventsFor(client.window));
-    // Its place is followed from its moves once it holds a strut; read it as it starts to.
+    // Its place is followed from its moves while it holds a strut; read it as it starts to.
     if (holds && !held)
         client.outer = reader_.OuterRect(client.window);
     if (!holds)
@@ -118,9 +110,11 @@ void AbClientWatch::ReadActive(Changes& changes)
         return;
     const std::uint32_t before = active_;
     active_ = now;
-    for (const std::uint32_t window : {before, now})
-        if (window != 0)
-            reader_.Select(window, EventsFor(window));
+    // The active window is watched for its size even when it is no client of the list.
+    if (before != 0 && before != ourWindow_() && !Watched(before))
+        reader_.Select(before, false);
+    if (Watched(now) && !Find(now))
+        reader_.Select(now, true);
     activeWidth_ = activeHeight_ = -1;
     if (now != 0 && now != ourWindow_() && !reader_.Size(now, activeWidth_, activeHeight_))
         activeWidth_ = activeHeight_ = -1;
@@ -182,11 +176,9 @@ bool AbClientWatch::Configured(std::uint32_t window, int width, int height)
 
 bool AbClientWatch::Gone(std::uint32_t window)
 {
-    // A destroyed window reserves nothing any more; a withdrawn one keeps its strut while it
-    // is listed, as the window manager keeps it.
-    if (window == ourWindow_() || !Holds(window))
+    if (window == ourWindow_() || !Find(window))
         return false;
-    Mark(strutDirty_, window);
+    Mark(goneDirty_, window);
     return true;
 }
 
@@ -201,6 +193,14 @@ AbClientWatch::Changes AbClientWatch::Update()
     }
     if (listDirty_)
         ReadList(changes);
+    // A destroyed window still listed reserves nothing any more, or is a new window under
+    // the same id; a withdrawn one keeps its strut while it is listed.
+    for (const std::uint32_t window : goneDirty_)
+        if (Client* client = Find(window)) {
+            reader_.Select(window, true);
+            *client = {window, {}, {}};
+            ReadStrut(*client);
+        }
     for (const std::uint32_t window : strutDirty_)
         if (Client* client = Find(window))
             ReadStrut(*client);
@@ -214,6 +214,7 @@ AbClientWatch::Changes AbClientWatch::Update()
     listDirty_ = wmDirty_ = activeDirty_ = foregroundDirty_ = screensDirty_ = false;
     strutDirty_.clear();
     rectDirty_.clear();
+    goneDirty_.clear();
     std::vector<AbReserved> reserved = Compute();
     changes.reserved = reserved != reserved_;
     reserved_ = std::move(reserved);

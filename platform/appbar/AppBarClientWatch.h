@@ -6,6 +6,9 @@
 // what the full-screen rule needs (the active window, its state and its size). Anything
 // else a client changes (its title, its place when it holds no strut) is passed over
 // without reading anything, and an event that matters reads only the window it names.
+// Every client's events are watched, its end too: the X server gives the id of a window
+// that ended to a new one, perhaps before the window manager's list shows the change, and
+// the new window is then watched and read anew.
 //
 // Pure: what it reads goes through AbDesktopReader, the X server on X11 (AppBarX11.h) and a
 // simulated desktop in tests (AppBarSimClients.h). Struts and windows are the desktop's
@@ -22,13 +25,6 @@
 // What the watch reads of the desktop, one window at a time.
 class AbDesktopReader {
 public:
-    // The events of a window the desktop reports to the watch.
-    enum class Events {
-        None,
-        Properties,              // its property changes
-        PropertiesAndStructure,  // also its moves, resizes, new parents and end
-    };
-
     virtual ~AbDesktopReader() = default;
     // The clients in the order the window manager mapped them (_NET_CLIENT_LIST).
     virtual std::vector<std::uint32_t> ClientList() = 0;
@@ -45,9 +41,10 @@ public:
     virtual std::uint32_t ActiveWindow() = 0;
     // The root window's size, from whose edges struts count.
     virtual QSize RootSize() = 0;
-    // Chooses which events of the window are reported from now on; in effect when it returns,
-    // so that nothing changed between it and a read that follows goes unseen.
-    virtual void Select(std::uint32_t window, Events events) = 0;
+    // Reports the window's property changes, moves, resizes and end from now on (on), or
+    // nothing of it; in effect when it returns, so that nothing changed between it and a
+    // read that follows goes unseen.
+    virtual void Select(std::uint32_t window, bool on) = 0;
 };
 
 class AbClientWatch {
@@ -93,7 +90,8 @@ public:
     bool PropertyChanged(std::uint32_t window, std::uint32_t atom);
     // Moved or resized (width and height -1 when unknown: put into another parent).
     bool Configured(std::uint32_t window, int width, int height);
-    // Destroyed or withdrawn.
+    // Destroyed or withdrawn: read again, as a new window should the id have been given
+    // again.
     bool Gone(std::uint32_t window);
 
     // Reads what the events since the last pass named, each window once, and says what
@@ -113,8 +111,8 @@ private:
     };
     Client* Find(std::uint32_t window);
     bool Holds(std::uint32_t window);
-    // Which events a client reports: its structure only while it holds a strut or is active.
-    AbDesktopReader::Events EventsFor(std::uint32_t window);
+    // Every client and the active window report their events; our own window none.
+    bool Watched(std::uint32_t window);
     void ReadList(Changes& changes);
     void ReadStrut(Client& client);
     void ReadActive(Changes& changes);
@@ -142,4 +140,5 @@ private:
     bool screensDirty_ = false;
     std::vector<std::uint32_t> strutDirty_;
     std::vector<std::uint32_t> rectDirty_;
+    std::vector<std::uint32_t> goneDirty_;
 };

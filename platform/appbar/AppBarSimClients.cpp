@@ -79,25 +79,24 @@ std::uint32_t AppBarSimClients::ActiveWindow()
     return active_;
 }
 
-void AppBarSimClients::Select(std::uint32_t window, Events events)
+void AppBarSimClients::Select(std::uint32_t window, bool on)
 {
     // As on an X server, a window that is gone chooses nothing.
-    if (Find(window))
-        selected_[window] = events;
+    if (!on)
+        selected_.erase(window);
+    else if (Find(window))
+        selected_.insert(window);
 }
 
-AbDesktopReader::Events AppBarSimClients::SelectedFor(std::uint32_t window) const
+bool AppBarSimClients::Watched(std::uint32_t window) const
 {
-    const auto found = selected_.find(window);
-    return found == selected_.end() ? Events::None : found->second;
+    return selected_.count(window) > 0;
 }
 
-void AppBarSimClients::Raise(const Event& event, bool structure)
+void AppBarSimClients::Raise(const Event& event)
 {
-    // The root's events always reach the watch; a client's only as it chose them.
-    const Events chosen = SelectedFor(event.window);
-    if (event.window == kRoot || chosen == Events::PropertiesAndStructure ||
-        (!structure && chosen == Events::Properties))
+    // The root's events always reach the watch; a client's only as chosen.
+    if (event.window == kRoot || Watched(event.window))
         queue_.push_back(event);
 }
 
@@ -105,77 +104,77 @@ void AppBarSimClients::Map(std::uint32_t window, const AbRect& outer, std::vecto
 {
     windows_.push_back({window, outer, std::move(strut)});
     list_.push_back(window);
-    Raise({Event::Property, kRoot, kClientList, 0, 0}, false);
+    Raise({Event::Property, kRoot, kClientList, 0, 0});
 }
 
 void AppBarSimClients::Destroy(std::uint32_t window)
 {
-    Raise({Event::Gone, window, 0, 0, 0}, true);
+    Raise({Event::Gone, window, 0, 0, 0});
     std::erase_if(windows_, [window](const Window& w) { return w.id == window; });
     std::erase(list_, window);
     selected_.erase(window);
-    Raise({Event::Property, kRoot, kClientList, 0, 0}, false);
+    Raise({Event::Property, kRoot, kClientList, 0, 0});
 }
 
 void AppBarSimClients::Relist(std::vector<std::uint32_t> order)
 {
     std::erase_if(order, [this](std::uint32_t id) { return !Find(id); });
     list_ = std::move(order);
-    Raise({Event::Property, kRoot, kClientList, 0, 0}, false);
+    Raise({Event::Property, kRoot, kClientList, 0, 0});
 }
 
 void AppBarSimClients::SetStrut(std::uint32_t window, std::vector<std::uint32_t> strut)
 {
     if (Window* w = Find(window)) {
         w->strut = std::move(strut);
-        Raise({Event::Property, window, w->strut.size() == 4 ? std::uint32_t(kStrut) : kStrutPartial, 0, 0}, false);
+        Raise({Event::Property, window, w->strut.size() == 4 ? std::uint32_t(kStrut) : kStrutPartial, 0, 0});
     }
 }
 
 void AppBarSimClients::SetTitle(std::uint32_t window)
 {
-    Raise({Event::Property, window, kTitleAtom, 0, 0}, false);
+    Raise({Event::Property, window, kTitleAtom, 0, 0});
 }
 
 void AppBarSimClients::Place(std::uint32_t window, const AbRect& outer)
 {
     if (Window* w = Find(window)) {
         w->outer = outer;
-        Raise({Event::Configure, window, 0, outer.Width(), outer.Height()}, true);
+        Raise({Event::Configure, window, 0, outer.Width(), outer.Height()});
     }
 }
 
 void AppBarSimClients::SetState(std::uint32_t window)
 {
-    Raise({Event::Property, window, kWmState, 0, 0}, false);
+    Raise({Event::Property, window, kWmState, 0, 0});
 }
 
 void AppBarSimClients::SetFrameExtents(std::uint32_t window)
 {
-    Raise({Event::Property, window, kFrameExtents, 0, 0}, false);
+    Raise({Event::Property, window, kFrameExtents, 0, 0});
 }
 
 void AppBarSimClients::Activate(std::uint32_t window)
 {
     active_ = window;
-    Raise({Event::Property, kRoot, kActiveWindow, 0, 0}, false);
+    Raise({Event::Property, kRoot, kActiveWindow, 0, 0});
 }
 
 void AppBarSimClients::SetWindowManager(std::uint32_t check)
 {
     windowManager_ = check;
-    Raise({Event::Property, kRoot, kSupportingWmCheck, 0, 0}, false);
+    Raise({Event::Property, kRoot, kSupportingWmCheck, 0, 0});
 }
 
 void AppBarSimClients::ResizeRoot(QSize root)
 {
     root_ = root;
-    Raise({Event::Configure, kRoot, 0, root.width(), root.height()}, true);
+    Raise({Event::Configure, kRoot, 0, root.width(), root.height()});
 }
 
 void AppBarSimClients::SetRootProperty()
 {
-    Raise({Event::Property, kRoot, kWorkArea, 0, 0}, false);
+    Raise({Event::Property, kRoot, kWorkArea, 0, 0});
 }
 
 bool AppBarSimClients::Deliver(AbClientWatch& watch)

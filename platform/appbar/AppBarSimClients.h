@@ -2,14 +2,14 @@
 // The simulated desktop's other clients, as an X server with a window manager shows them to
 // the bar's client watch (AppBarClientWatch.h): windows in the client list with their
 // struts, places and sizes, the active window and the window manager's check window. A
-// change raises the events an X server would, but only for the windows that chose them
-// (Select), so a test sees what the watch is told and what it reads back: each read is
-// logged ("Strut 12", "OuterRect 12", "ClientList", ...). Physical pixels throughout.
+// change raises the events an X server would, but only for the windows chosen (Select),
+// so a test sees what the watch is told and what it reads back: each read is logged
+// ("Strut 12", "OuterRect 12", "ClientList", ...). Physical pixels throughout.
 
 #include "AppBarClientWatch.h"
 
 #include <cstdint>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,12 +31,12 @@ public:
     std::uint32_t WindowManager() override;
     std::uint32_t ActiveWindow() override;
     QSize RootSize() override { return root_; }
-    void Select(std::uint32_t window, Events events) override;
+    void Select(std::uint32_t window, bool on) override;
 
     // ---- what other programs and the window manager do ----
     // A new client, listed last; its strut (4 or 12 values, or none) set before it is mapped.
     void Map(std::uint32_t window, const AbRect& outer, std::vector<std::uint32_t> strut = {});
-    // Destroyed: gone from the list and from the server.
+    // Destroyed: gone from the list and from the server, its id free for a new window.
     void Destroy(std::uint32_t window);
     // The client list anew, of windows that exist (a window manager that took over lists
     // them in another order, and ours only once it manages it again).
@@ -60,7 +60,8 @@ public:
     bool Deliver(AbClientWatch& watch);
     const std::vector<std::string>& Reads() const { return reads_; }
     void ClearReads() { reads_.clear(); }
-    Events SelectedFor(std::uint32_t window) const;
+    // Whether the window's events reach the watch.
+    bool Watched(std::uint32_t window) const;
 
 private:
     struct Window {
@@ -76,7 +77,7 @@ private:
         int height;
     };
     Window* Find(std::uint32_t window);
-    void Raise(const Event& event, bool structure);
+    void Raise(const Event& event);
     void Read(const char* what, std::uint32_t window = 0);
 
     QSize root_;
@@ -84,7 +85,7 @@ private:
     std::vector<std::uint32_t> list_;  // the client list
     std::uint32_t active_ = 0;
     std::uint32_t windowManager_ = 2;
-    std::map<std::uint32_t, Events> selected_;
+    std::set<std::uint32_t> selected_;
     std::vector<Event> queue_;
     std::vector<std::string> reads_;
 };

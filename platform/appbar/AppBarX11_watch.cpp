@@ -52,10 +52,10 @@ public:
     std::uint32_t WindowManager() override { return Window("_NET_SUPPORTING_WM_CHECK"); }
     std::uint32_t ActiveWindow() override { return Window("_NET_ACTIVE_WINDOW"); }
     QSize RootSize() override { return ZtX11RootSize(); }
-    void Select(std::uint32_t window, Events events) override
+    void Select(std::uint32_t window, bool on) override
     {
         if (events_)
-            events_->Select(window, events != Events::None, events == Events::PropertiesAndStructure);
+            events_->Select(window, on, on);
     }
 
 private:

@@ -14,7 +14,6 @@
 namespace {
 
 using V = std::vector<std::uint32_t>;
-using Events = AbDesktopReader::Events;
 using Changes = AbClientWatch::Changes;
 using Reads = std::vector<std::string>;
 
@@ -149,6 +148,16 @@ TEST(AppBarClientWatch, OnlyWhatCanMoveTheBarOrHideItIsReadAndOnlyTheWindowThatC
          {.reserved = true}},
         {"a client ended", [](auto& s) { s.Destroy(kOther); }, true, {"ClientList"}, {}},
         {"a panel ended", [](auto& s) { s.Destroy(kTopPanel); }, true, {"ClientList"}, {.reserved = true}},
+        // The X server gives an ended window's id to the next new one, which the list may
+        // show before the watch reads it: the new window is watched and read.
+        {"a client ended and a panel came under its id",
+         [](auto& s) {
+             s.Destroy(kOther);
+             s.Map(kOther, {0, 738, 1024, 768}, {0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 1023});
+         },
+         true,
+         {"ClientList", "Strut 105", "OuterRect 105"},
+         {.reserved = true}},
         {"clients listed in another order",
          [](auto& s) {
              V order{kTopPanel, kOurs};
@@ -196,32 +205,34 @@ TEST(AppBarClientWatch, OnlyWhatCanMoveTheBarOrHideItIsReadAndOnlyTheWindowThatC
     }
 }
 
-TEST(AppBarClientWatch, EachWindowIsAskedOnlyForTheEventsThatMatter)
+TEST(AppBarClientWatch, EveryClientIsWatchedAndOurOwnWindowNot)
 {
     Desktop d;
-    // Properties of every client, to see a strut appear; moves only of those that hold one
-    // and of the active window; nothing of our own.
-    EXPECT_EQ(d.sim.SelectedFor(kOther), Events::Properties);
-    EXPECT_EQ(d.sim.SelectedFor(kTopPanel), Events::PropertiesAndStructure);
-    EXPECT_EQ(d.sim.SelectedFor(kLeftDock), Events::PropertiesAndStructure);
-    EXPECT_EQ(d.sim.SelectedFor(kActive), Events::PropertiesAndStructure);
-    EXPECT_EQ(d.sim.SelectedFor(kOurs), Events::None);
+    for (const std::uint32_t window : {kTopPanel, kLeftDock, kActive, kOther})
+        EXPECT_TRUE(d.sim.Watched(window)) << window;
+    EXPECT_FALSE(d.sim.Watched(kOurs));
 
     Changes changes;
-    d.Pass([](auto& s) { s.Activate(kOther); }, changes);
-    EXPECT_EQ(d.sim.SelectedFor(kActive), Events::Properties);
-    EXPECT_EQ(d.sim.SelectedFor(kOther), Events::PropertiesAndStructure);
-    d.Pass([](auto& s) { s.SetStrut(kLeftDock, {}); }, changes);
-    EXPECT_EQ(d.sim.SelectedFor(kLeftDock), Events::Properties);
-    d.Pass([](auto& s) { s.SetStrut(kFirstPlain + 7, kLeftStrut); }, changes);
-    EXPECT_EQ(d.sim.SelectedFor(kFirstPlain + 7), Events::PropertiesAndStructure);
+    // The active window is watched for its size also when it is no listed client.
+    d.Pass([](auto& s) { s.Map(400, {0, 0, 10, 10}); }, changes);
+    d.Pass([](auto& s) { s.Relist({kTopPanel, kOurs, kLeftDock}); }, changes);
+    EXPECT_FALSE(d.sim.Watched(kOther));
+    EXPECT_TRUE(d.sim.Watched(kActive)) << "still active";
+    EXPECT_FALSE(d.sim.Watched(400));
+    d.Pass([](auto& s) { s.Activate(400); }, changes);
+    EXPECT_TRUE(d.sim.Watched(400));
+    EXPECT_FALSE(d.sim.Watched(kActive));
     d.Pass([](auto& s) { s.Activate(kOurs); }, changes);
-    EXPECT_EQ(d.sim.SelectedFor(kOther), Events::Properties);
-    EXPECT_EQ(d.sim.SelectedFor(kOurs), Events::None);
-    // A window that holds a strut keeps its moves when it stops being active.
-    d.Pass([](auto& s) { s.Activate(kTopPanel); }, changes);
-    d.Pass([](auto& s) { s.Activate(kOther); }, changes);
-    EXPECT_EQ(d.sim.SelectedFor(kTopPanel), Events::PropertiesAndStructure);
+    EXPECT_FALSE(d.sim.Watched(400));
+    EXPECT_FALSE(d.sim.Watched(kOurs));
+    // A new window under the id of one that ended, both in one pass.
+    d.Pass(
+        [](auto& s) {
+            s.Destroy(kLeftDock);
+            s.Map(kLeftDock, {0, 0, 10, 10});
+        },
+        changes);
+    EXPECT_TRUE(d.sim.Watched(kLeftDock));
 }
 
 TEST(AppBarClientWatch, TheReservationKeepsEachPanelsWindowAndWhetherItCameBeforeOurs)
