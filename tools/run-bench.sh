@@ -4,8 +4,8 @@
 # run, or how their time grows from one size to a larger one. Build them first: cmake
 # --build build. Extra arguments after the folder go to every program (for example
 # --benchmark_min_time=2). Exits 1 when a goal is missed. Programs
-# that measure against a floor of their own (Kestrune_idle_bench) print their ratios and
-# goals themselves.
+# that measure against a floor of their own (Kestrune_idle_bench, Kestrune_busy_bench) print
+# their ratios and goals themselves.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build/bench}"
@@ -50,7 +50,8 @@ for prog in "$dir"/*_bench; do
   case " ${goals[*]} ${growth[*]} " in
     *" $name "*) csv=(--benchmark_out="$out/$name.csv" --benchmark_out_format=csv) ;;
   esac
-  # A program that checks its own goals (Kestrune_idle_bench) says which it missed.
+  # A program that checks its own goals (Kestrune_idle_bench, Kestrune_busy_bench) says
+  # which it missed.
   "$prog" "${csv[@]}" "$@" || { echo "$name: failed or missed a goal"; status=1; }
   ran=$((ran + 1))
 done

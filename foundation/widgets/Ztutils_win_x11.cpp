@@ -4,6 +4,7 @@
 #include <QMargins>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWindow>
 
 #include "Ztutils_x11_private.h"
@@ -442,6 +443,8 @@ void ZtX11Flush()
 struct ZtX11EventWatch::Impl {
     xcb_connection_t* connection = nullptr;
     std::unique_ptr<QSocketNotifier> notifier;
+    // Runs while the notifier waits for the quiet time to end.
+    QTimer quiet;
 };
 
 ZtX11EventWatch::ZtX11EventWatch(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>())
@@ -457,7 +460,9 @@ ZtX11EventWatch::ZtX11EventWatch(QObject* parent) : QObject(parent), impl_(std::
     }
     impl_->connection = c;
     impl_->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
-    connect(impl_->notifier.get(), &QSocketNotifier::activated, this, [this] { ReadEvents(); });
+    connect(impl_->notifier.get(), &QSocketNotifier::activated, this, [this] { ReadPaced(); });
+    impl_->quiet.setSingleShot(true);
+    connect(&impl_->quiet, &QTimer::timeout, this, [this] { ReadPaced(); });
 }
 
 ZtX11EventWatch::~ZtX11EventWatch()
@@ -474,29 +479,62 @@ bool ZtX11EventWatch::IsOpen() const
 
 void ZtX11EventWatch::Watch(std::uint32_t window)
 {
+    Select(window, true, true);
+}
+
+void ZtX11EventWatch::Select(std::uint32_t window, bool properties, bool structure)
+{
     if (!impl_->connection || !window)
         return;
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    const uint32_t mask = (properties ? uint32_t(XCB_EVENT_MASK_PROPERTY_CHANGE) : 0u) |
+                          (structure ? uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY) : 0u);
     // Checked, so a window that vanished meanwhile gives an error we drop here.
     xcb_generic_error_t* error = xcb_request_check(
         impl_->connection, xcb_change_window_attributes_checked(impl_->connection, window, XCB_CW_EVENT_MASK, &mask));
     std::free(error);
+    // Events that came while waiting for the answer are queued already, and the socket does
+    // not tell of them again: read them soon (at the end of a quiet time, when one runs).
+    if (impl_->notifier && impl_->notifier->isEnabled())
+        QMetaObject::invokeMethod(
+            this, [this] { ReadPaced(); }, Qt::QueuedConnection);
 }
 
-void ZtX11EventWatch::ReadEvents()
+void ZtX11EventWatch::SetQuietTime(int ms)
+{
+    impl_->quiet.setInterval(std::max(ms, 0));
+}
+
+void ZtX11EventWatch::ReadPaced()
+{
+    const int read = ReadEvents();
+    if (!impl_->notifier)
+        return;
+    const bool hold = read > 0 && impl_->quiet.interval() > 0;
+    impl_->notifier->setEnabled(!hold);
+    if (hold)
+        impl_->quiet.start();
+}
+
+int ZtX11EventWatch::ReadEvents()
 {
     xcb_connection_t* c = impl_->connection;
     if (!c)
-        return;
+        return 0;
+    int read = 0;
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        ++read;
         const uint8_t type = event->response_type & 0x7F;
         if (type == XCB_PROPERTY_NOTIFY) {
             const auto* e = reinterpret_cast<xcb_property_notify_event_t*>(event);
             Q_EMIT PropertyChanged(e->window, e->atom);
         } else if (type == XCB_CONFIGURE_NOTIFY) {
-            Q_EMIT GeometryChanged(reinterpret_cast<xcb_configure_notify_event_t*>(event)->window);
+            const auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            Q_EMIT GeometryChanged(e->window);
+            Q_EMIT Configured(e->window, e->width, e->height);
         } else if (type == XCB_REPARENT_NOTIFY) {
-            Q_EMIT GeometryChanged(reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window);
+            const xcb_window_t w = reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window;
+            Q_EMIT GeometryChanged(w);
+            Q_EMIT Configured(w, -1, -1);
         } else if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
             const xcb_window_t w = type == XCB_DESTROY_NOTIFY
                                        ? reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window
@@ -508,5 +546,7 @@ void ZtX11EventWatch::ReadEvents()
     if (xcb_connection_has_error(c)) {
         // The display went away: stop listening.
         impl_->notifier.reset();
+        impl_->quiet.stop();
     }
+    return read;
 }

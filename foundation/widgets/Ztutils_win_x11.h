@@ -93,14 +93,26 @@ public:
     // Property and structure changes of the window (a window that is gone is ignored). A
     // window moved, resized or put into another parent reports GeometryChanged.
     void Watch(std::uint32_t window);
+    // The events of the window reported from now on, in place of those chosen before: its
+    // property changes, and with structure its moves, resizes, new parents and end; none
+    // when both are false. In effect when it returns (a window that is gone is ignored).
+    void Select(std::uint32_t window, bool properties, bool structure);
+    // Events that come within ms of the last ones read wait until that time is over and are
+    // read together, so a desktop that sends many wakes the program a few times a second
+    // instead of at each. 0 (the default): each is read as it comes.
+    void SetQuietTime(int ms);
 
 Q_SIGNALS:
     void PropertyChanged(std::uint32_t window, std::uint32_t atom);
     void GeometryChanged(std::uint32_t window);
+    // With GeometryChanged: the window's new size, or -1 by -1 after a new parent.
+    void Configured(std::uint32_t window, int width, int height);
     void WindowGone(std::uint32_t window);
 
 private:
-    void ReadEvents();
+    // Reads what has come; how many events.
+    int ReadEvents();
+    void ReadPaced();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

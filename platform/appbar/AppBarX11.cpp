@@ -344,113 +344,6 @@ void AppBarX11Form::SetBelow(bool below)
 
 // ---- shell -----------------------------------------------------------------------------------
 
-AppBarX11Shell::AppBarX11Shell(AppBarX11Form& form, QObject* parent) : QObject(parent), form_(form)
-{
-    form.SetDockedPixels([this](const AbRect& dip) { return DockedPixels(dip); });
-}
-
-AppBarX11Shell::~AppBarX11Shell()
-{
-    Unregister();
-    // Constructed with the X11 form.
-    static_cast<AppBarX11Form&>(form_).SetDockedPixels({});
-}
-
-bool AppBarX11Shell::Register(NoticeHandler handler)
-{
-    handler_ = std::move(handler);
-    registered_ = true;
-    if (ZtX11Available()) {
-        watch_ = std::make_unique<ZtX11EventWatch>();
-        connect(watch_.get(), &ZtX11EventWatch::PropertyChanged, this, &AppBarX11Shell::OnPropertyChanged);
-        connect(watch_.get(), &ZtX11EventWatch::GeometryChanged, this, [this] { ScheduleRecheck(); });
-        connect(watch_.get(), &ZtX11EventWatch::WindowGone, this, [this] { ScheduleRecheck(); });
-        watch_->Watch(ZtX11Root());
-        WatchClients();
-    }
-    const auto screensChanged = [this] { ScheduleRecheck(); };
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, screensChanged);
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, screensChanged);
-    lastOthers_ = OthersReserved();
-    windowManager_ = WindowManager();
-    lastScreens_ = X11Scale().Screens();
-    return true;
-}
-
-void AppBarX11Shell::Unregister()
-{
-    if (!registered_)
-        return;
-    Release();
-    registered_ = false;
-    handler_ = {};
-    watch_.reset();
-    disconnect(qGuiApp, nullptr, this, nullptr);
-}
-
-void AppBarX11Shell::WatchClients()
-{
-    if (!watch_)
-        return;
-    std::vector<std::uint32_t> clients;
-    ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_CLIENT_LIST"), ZtX11Atom("WINDOW"), clients);
-    // Each window once: a window that goes and a new one that comes under its id is watched
-    // again, since the list drops the old one first.
-    std::erase_if(watched_,
-                  [&](std::uint32_t w) { return std::find(clients.begin(), clients.end(), w) == clients.end(); });
-    for (std::uint32_t c : clients)
-        if (std::find(watched_.begin(), watched_.end(), c) == watched_.end()) {
-            watch_->Watch(c);
-            watched_.push_back(c);
-        }
-}
-
-std::vector<AbReserved> AppBarX11Shell::OthersReserved()
-{
-    // Without a watch nothing says when the struts change: read them every time.
-    if (!watch_ || !watch_->IsOpen())
-        return ReadOthersReserved();
-    if (!cacheValid_) {
-        cache_ = ReadOthersReserved();
-        cacheValid_ = true;
-    }
-    return cache_;
-}
-
-std::vector<AbReserved> AppBarX11Shell::ReadOthersReserved()
-{
-    std::vector<AbReserved> out;
-    if (!ZtX11Available())
-        return out;
-    std::vector<std::uint32_t> clients;
-    ZtX11GetProperty32(ZtX11Root(), ZtX11Atom("_NET_CLIENT_LIST"), ZtX11Atom("WINDOW"), clients);
-    const auto ours = std::find(clients.begin(), clients.end(), Id(form_));
-    const QSize root = ZtX11RootSize();
-    const std::uint32_t partial = ZtX11Atom("_NET_WM_STRUT_PARTIAL");
-    const std::uint32_t plain = ZtX11Atom("_NET_WM_STRUT");
-    const std::uint32_t cardinal = ZtX11Atom("CARDINAL");
-    for (auto c = clients.begin(); c != clients.end(); ++c) {
-        if (c == ours)
-            continue;
-        // A window that vanished, or a strut of the wrong format, reserves nothing.
-        std::vector<std::uint32_t> strut;
-        if (!ZtX11GetProperty32(*c, partial, cardinal, strut) || strut.size() != 12)
-            if (!ZtX11GetProperty32(*c, plain, cardinal, strut) || strut.size() != 4)
-                continue;
-        QRect outer;
-        const AbRect window = ZtX11OuterRect(*c, outer) ? AbRect::FromQRect(outer) : AbRect{};
-        // The list is in the order the window manager mapped the windows. Ours is missing
-        // while it is being mapped again, after which it comes last.
-        const bool earlier = ours == clients.end() || c < ours;
-        for (AbReserved r : AbStrutReserved(strut, root.width(), root.height())) {
-            r.window = window;
-            r.earlier = earlier;
-            out.push_back(r);
-        }
-    }
-    return out;
-}
-
 AbRect AppBarX11Shell::QueryPos(int edge, const AbRect& proposed, int thickness)
 {
     // Others' struts and windows are the X server's, in physical pixels.
@@ -476,10 +369,14 @@ bool AppBarX11Shell::SetPos(int edge, const AbRect& rect)
     const QSize root = ZtX11RootSize();
     const std::vector<std::uint32_t> strut = AbStrutPartial(edge, physical, root.width(), root.height());
     const std::uint32_t id = Id(form_);
-    const std::uint32_t cardinal = ZtX11Atom("CARDINAL");
-    ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT_PARTIAL"), cardinal, strut);
-    ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT"), cardinal, {strut[0], strut[1], strut[2], strut[3]});
-    ZtX11Flush();
+    if (id != writtenTo_ || strut != writtenStrut_) {
+        const std::uint32_t cardinal = ZtX11Atom("CARDINAL");
+        ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT_PARTIAL"), cardinal, strut);
+        ZtX11SetProperty32(id, ZtX11Atom("_NET_WM_STRUT"), cardinal, {strut[0], strut[1], strut[2], strut[3]});
+        ZtX11Flush();
+        writtenStrut_ = strut;
+        writtenTo_ = id;
+    }
     const bool newRoom = edge != ourEdge_;
     ourEdge_ = edge;
     ourRect_ = physical;
@@ -500,6 +397,8 @@ void AppBarX11Shell::Release()
     }
     ourEdge_ = -1;
     ourRect_ = {};
+    writtenStrut_.clear();
+    writtenTo_ = 0;
 }
 
 bool AppBarX11Shell::SetAutoHideBar(int edge, bool on)
@@ -562,84 +461,14 @@ std::uint64_t AppBarX11Shell::ForegroundWindow()
     return 0;
 }
 
+std::vector<AbScreenScale> AppBarX11Shell::ScreenScales()
+{
+    return X11Scale().Screens();
+}
+
 std::uint64_t AppBarX11Shell::TickCount()
 {
     return std::uint64_t(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
-}
-
-std::uint32_t AppBarX11Shell::WindowManager()
-{
-    std::vector<std::uint32_t> check;
-    const std::uint32_t atom = ZtX11Atom("_NET_SUPPORTING_WM_CHECK");
-    return ZtX11GetProperty32(ZtX11Root(), atom, ZtX11Atom("WINDOW"), check) && check.size() == 1 ? check[0] : 0;
-}
-
-void AppBarX11Shell::OnPropertyChanged(std::uint32_t window, std::uint32_t atom)
-{
-    if (window == ZtX11Root()) {
-        if (atom == ZtX11Atom("_NET_SUPPORTING_WM_CHECK")) {
-            const std::uint32_t now = WindowManager();
-            newWindowManager_ = now != 0 && now != windowManager_;
-            windowManager_ = now;
-            if (newWindowManager_)
-                ReassertForWindowManager();
-        } else if (atom == ZtX11Atom("_NET_CLIENT_LIST") && newWindowManager_) {
-            // The new window manager manages ours once it lists it: ask once more, since
-            // what was asked before may have reached it before it knew the window.
-            std::vector<std::uint32_t> clients;
-            ZtX11GetProperty32(ZtX11Root(), atom, ZtX11Atom("WINDOW"), clients);
-            if (std::find(clients.begin(), clients.end(), Id(form_)) != clients.end()) {
-                newWindowManager_ = false;
-                ReassertForWindowManager();
-            }
-        }
-    }
-    ScheduleRecheck();
-}
-
-void AppBarX11Shell::ReassertForWindowManager()
-{
-    // The window's states, then its place and strut (a notice as another bar's move gives).
-    form_.WindowManagerChanged();
-    forceNotice_ = true;
-}
-
-void AppBarX11Shell::ScheduleRecheck()
-{
-    cacheValid_ = false;
-    // A burst of X events is checked once.
-    if (recheckPending_)
-        return;
-    recheckPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        recheckPending_ = false;
-        Recheck();
-    });
-}
-
-void AppBarX11Shell::Recheck()
-{
-    if (!registered_)
-        return;
-    WatchClients();
-    cacheValid_ = false;
-    std::vector<AbReserved> others = OthersReserved();
-    std::vector<AbScreenScale> screens = X11Scale().Screens();
-    // Another bar that appeared, went, moved, changed its strut or its place in the list.
-    const bool changed = others != lastOthers_ || screens != lastScreens_ || forceNotice_;
-    forceNotice_ = false;
-    lastOthers_ = std::move(others);
-    lastScreens_ = std::move(screens);
-    // Full screen: the same foreground query and decision as the full-screen test.
-    ZtForegroundWindowInfo info;
-    const bool fullScreen = ZtX11ForegroundWindow(info) && ZtIsFullScreenDecision(info);
-    const bool fullScreenChanged = fullScreen != fullScreen_;
-    fullScreen_ = fullScreen;
-    NoticeHandler handler = handler_;
-    if (changed && handler)
-        handler(AppBarNotice::PosChanged, true);
-    if (fullScreenChanged && handler)
-        handler(AppBarNotice::FullScreenApp, fullScreen);
 }

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+class AbClientWatch;
+class AbDesktopReader;
 class ZtX11EventWatch;
 
 class AppBarX11Form : public AppBarWidgetForm {
@@ -117,6 +119,8 @@ public:
     bool Register(NoticeHandler handler) override;
     void Unregister() override;
     AbRect QueryPos(int edge, const AbRect& proposed, int thickness) override;
+    // The strut is written only when it changes: each write makes the window manager and
+    // every other bar work out their places again.
     bool SetPos(int edge, const AbRect& rect) override;
     void Release() override;
     bool IsAutoHideBar(int edge) override { return autoHideEdge_ == edge; }
@@ -137,38 +141,32 @@ public:
     // reservation has beside the others (AbScale::DockedPixels), or its monitor while it
     // reserves nothing: its window and its strut are made of them.
     AbRect DockedPixels(const AbRect& dip);
-    // Checks at once whether others' space, the screens or the full-screen state changed.
+    // Reads at once what the desktop's events since the last check named, and tells the bar
+    // when others' space, the screens or the full-screen state changed.
     void Recheck();
 
 private:
+    // ---- AppBarX11_watch.cpp: the other clients, watched (AppBarClientWatch.h) ----
     void ScheduleRecheck();
-    // The window manager's check window (_NET_SUPPORTING_WM_CHECK); 0 when none runs.
-    static std::uint32_t WindowManager();
-    void OnPropertyChanged(std::uint32_t window, std::uint32_t atom);
     // Asks a new window manager again for the window's states, its place and its strut.
     void ReassertForWindowManager();
-    // In physical pixels, as the struts hold them.
-    std::vector<AbReserved> ReadOthersReserved();
-    void WatchClients();
+    std::vector<AbScreenScale> ScreenScales();
 
     AppBarForm& form_;
     NoticeHandler handler_;
     std::unique_ptr<ZtX11EventWatch> watch_;
+    std::unique_ptr<AbDesktopReader> reader_;
+    std::unique_ptr<AbClientWatch> clients_;
     bool registered_ = false;
     bool recheckPending_ = false;
     int autoHideEdge_ = -1;
     int ourEdge_ = -1;
     AbRect ourRect_;  // physical pixels
+    // The strut last written, and on which window; none after a release.
+    std::vector<std::uint32_t> writtenStrut_;
+    std::uint32_t writtenTo_ = 0;
     bool dragFullWindows_ = true;
     bool fullScreen_ = false;
-    std::vector<AbReserved> lastOthers_;
-    // Others' space, read again only after the X server reported a change.
-    bool cacheValid_ = false;
-    std::vector<AbReserved> cache_;
-    std::vector<std::uint32_t> watched_;
-    std::uint32_t windowManager_ = 0;
-    // A new window manager took over and has not listed the windows it manages yet.
-    bool newWindowManager_ = false;
     // The next check tells the bar to take its place again even when nothing else changed.
     bool forceNotice_ = false;
     std::vector<AbScreenScale> lastScreens_;

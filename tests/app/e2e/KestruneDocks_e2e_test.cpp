@@ -1,7 +1,7 @@
 // The real program docked beside other docks under openbox: a panel that starts after it,
-// changes, goes and comes back; every workspace; a plain window again after undocking; two
-// copies on one edge; a window manager that is replaced; a dock that places itself beside
-// every other.
+// changes, goes and comes back; a dock that only resizes its window costs no strut write;
+// every workspace; a plain window again after undocking; two copies on one edge; a window
+// manager that is replaced; a dock that places itself beside every other.
 
 #include "KestruneApp.h"
 #include "XWindowEvents.h"
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -174,12 +175,16 @@ void Drag(XSession& session, const std::vector<std::pair<int, int>>& points)
     session.Run({"xdotool", "mouseup", "1"});
 }
 
-// How often the windows' struts were written over a while (none for bars that have settled).
-int StrutWritesDuring(XSession& session, const std::vector<std::string>& ids, std::chrono::milliseconds span)
+// How often the windows' struts were written while `act` ran and for a while after (none for
+// bars that have settled).
+int StrutWritesDuring(XSession& session, const std::vector<std::string>& ids, std::chrono::milliseconds span,
+                      const std::function<void()>& act = {})
 {
     XWindowEvents events(session, ids, {"_NET_WM_STRUT_PARTIAL"});
     if (!events.Ok())
         return -1;
+    if (act)
+        act();
     XSession::WaitUntil(
         [&] {
             events.Read();
@@ -218,6 +223,38 @@ TEST(KestruneDocksE2E, APanelThatStartsLaterIsRespectedAsItChangesGoesAndComesBa
     ASSERT_TRUE(panel.Start(1, 27));
     EXPECT_TRUE(beside(27)) << Describe(session, id);
     session.Screenshot(TestOutputDir() + "kestrune_docks_beside_panel.png");
+    EXPECT_EQ(app.Exit(), 0);
+}
+
+// A dock on the left whose window changes again and again while its strut stays: the bar
+// at the top checks its place each time and finds it unchanged, and its strut is never
+// written again.
+TEST(KestruneDocksE2E, APanelThatOnlyResizesItsWindowCostsNoStrutWrite)
+{
+    XSession session(SmallScreen());
+    REQUIRE_SESSION(session);
+    Kestrune app{session};
+    const auto [id, thickness] = StartDocked(session, app, 1);
+    ASSERT_GT(thickness, 0);
+    Panel dock{session, -1, ""};
+    ASSERT_TRUE(dock.Start(0, 40));
+    // The window manager reserves the dock's strut (where it places the dock's window is its
+    // own affair: below the bar, it leaves the bar as it is).
+    const auto besideTheDock = [&] {
+        const std::vector<long long> area = Cardinals(session.RootProperty("_NET_WORKAREA"));
+        return SitsAt(session, id, 1, 0, thickness) && area.size() >= 2 && area[0] == 40 && area[1] == thickness;
+    };
+    ASSERT_TRUE(XSession::WaitUntil(besideTheDock, 10s)) << Describe(session, id);
+    ASSERT_TRUE(app.Settled());
+    const std::vector<long long> strut = Strut(session, id);
+
+    const auto resize = [&] {
+        for (int i = 0; i < 20; ++i)
+            session.Run({"xdotool", "windowsize", dock.id, "40", std::to_string(i % 2 ? kH : kH - 100)});
+    };
+    EXPECT_EQ(StrutWritesDuring(session, {id}, 2s, resize), 0);
+    EXPECT_TRUE(besideTheDock()) << Describe(session, id);
+    EXPECT_EQ(Strut(session, id), strut);
     EXPECT_EQ(app.Exit(), 0);
 }
 
