@@ -88,13 +88,15 @@ protected:
         EXPECT_TRUE(Eventually([&] { return !WindowId(title).empty(); }, std::chrono::seconds(20)));
         return pid;
     }
-    // The host's window, waiting for it (a search can miss it while it is being re-mapped).
+    // The host's window, waiting for it to be shown (a search can miss it while it is being
+    // re-mapped, and a docked window is given its place before it is mapped, so a click that
+    // comes before the mapping would land on the desktop).
     std::string HostId()
     {
         std::string id;
         Eventually([&] {
             id = WindowId();
-            return !id.empty();
+            return !id.empty() && session->Run({"xwininfo", "-id", id}).find("IsViewable") != std::string::npos;
         });
         return id;
     }
