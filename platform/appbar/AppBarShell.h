@@ -186,6 +186,8 @@ public:
     // Docked: a dock window without decorations; floating: a normal decorated window.
     // Asking for the style the window has changes nothing.
     virtual void SetDockedStyle(bool docked) = 0;
+    // The window has the docked style: it has no title bar the user could drag it by.
+    virtual bool Docked() const { return false; }
     // Only the decorations (during a drag, when the window type must wait for the drop).
     virtual void SetDecorated(bool decorated) = 0;
     // Whether the window has an entry in the task bar.

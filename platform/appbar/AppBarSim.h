@@ -143,7 +143,7 @@ public:
     // The frame the form knows ahead for its floating window (physical pixels, as the window
     // manager reports it).
     void SetFloatingFrame(const AbFrame& frame) { floatingFrame_ = frame; }
-    bool Docked() const { return docked_; }
+    bool Docked() const override { return docked_; }
     bool Decorated() const { return decorated_; }
     bool Below() const { return below_; }
     int ToBottomCount() const { return toBottom_; }

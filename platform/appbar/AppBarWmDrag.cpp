@@ -1,23 +1,51 @@
 #include "AppBarWmDrag.h"
 
+#include <algorithm>
+
+void AppBarWmDrag::Asked(const AbRect& outer)
+{
+    // Qt reports a new place and size as two events of the same geometry.
+    if (outer.IsEmpty() || (!asked_.empty() && asked_.back() == outer))
+        return;
+    asked_.push_back(outer);
+    while (asked_.size() > kWaitingRequests)
+        asked_.pop_front();
+}
+
+bool AppBarWmDrag::AnswersRequest(const AbRect& placed)
+{
+    const auto at = std::find_if(asked_.begin(), asked_.end(),
+                                 [&](const AbRect& r) { return r.left == placed.left && r.top == placed.top; });
+    if (at == asked_.end())
+        return false;
+    // Only once the whole rectangle is reached: a window manager that moves first and sizes
+    // next answers with two moves.
+    if (*at == placed)
+        asked_.erase(asked_.begin(), at + 1);
+    return true;
+}
+
 void AppBarWmDrag::FrameMoved(bool ownPress)
 {
     AppBarShell& shell = hook_.Shell();
-    const AbRect now = hook_.Form().PlacedRect();
+    AppBarForm& form = hook_.Form();
+    const AbRect now = form.PlacedRect();
     const AbRect before = last_;
     last_ = now;
     if (running_) {
         Send(acmsg::MOVING, shell.CursorPos(), now);
         return;
     }
+    const bool own = AnswersRequest(now);
     const bool moved = !before.IsEmpty() && now != before;
     const bool sameSize = now.Width() == before.Width() && now.Height() == before.Height();
-    if (ownPress || !moved || !sameSize || !shell.PrimaryButtonDown())
+    if (own || ownPress || form.Docked() || !moved || !sameSize || !shell.PrimaryButtonDown())
         return;
     const QPoint p = shell.CursorPos();
     if (!now.ContainsInclusive(p))
         return;
     running_ = true;
+    asked_.clear();
     Send(acmsg::ENTERSIZEMOVE, p, now);
     Send(acmsg::MOVING, p, now);
 }

@@ -8,17 +8,33 @@
 // back is not applied, since the window manager owns the window's place until the drop (the
 // hook's change of decorations is, as the window manager follows those). No Qt.
 //
-// A move is such a drag only while the first button is down and the press is not the
-// program's own (its own loop, a click or double-click on its window), the frame keeps its
-// size (a double-click that maximises or shades is no drag) and the pointer lies on it when
-// the drag begins. A move by the keyboard or by another program, without the button, is none.
+// A move is such a drag only while the window floats (a docked bar has no title bar), while
+// the first button is down and the press is not the program's own (its own loop, a click or
+// double-click on its window), when the frame keeps its size (a double-click that maximises
+// or shades is no drag), when the pointer lies on it as the drag begins, and when the move is
+// not the window manager's answer to a rectangle the program asked for (Asked). A move by the
+// keyboard or by another program, without the button, is none.
+//
+// The program's own requests are told apart exactly, by where they put the window, not by
+// when: each rectangle the program asks for waits, in order, until a frame move takes the
+// window to its place (its top-left corner; a window manager may move and size in two steps);
+// that move and the requests asked before it are answered. A drag that begins forgets the
+// requests still waiting (the window manager holds the window from then on), and at most
+// kWaitingRequests wait, the oldest going first: a request the window manager answered
+// elsewhere keeps no drag from being seen for long.
 
 #include "acAppHook.h"
+
+#include <deque>
 
 class AppBarWmDrag {
 public:
     explicit AppBarWmDrag(TacCustomAppHookComponent& hook) : hook_(hook) {}
 
+    static constexpr size_t kWaitingRequests = 8;
+
+    // The program asked for the window's outer rectangle itself (as OuterRect counts it).
+    void Asked(const AbRect& outer);
     // The window manager moved or resized the frame. ownPress: the first button is down for a
     // press the program has itself.
     void FrameMoved(bool ownPress);
@@ -28,9 +44,13 @@ public:
     bool Running() const { return running_; }
 
 private:
+    // Whether the window stands at the place of a request still waiting; answers it and those
+    // before it.
+    bool AnswersRequest(const AbRect& placed);
     void Send(unsigned msg, QPoint pointer, const AbRect& rect);
 
     TacCustomAppHookComponent& hook_;
     bool running_ = false;
     AbRect last_;  // the frame as last seen
+    std::deque<AbRect> asked_;
 };
