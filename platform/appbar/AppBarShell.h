@@ -14,6 +14,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <cstdint>
 #include <functional>
@@ -163,6 +164,14 @@ public:
     // The outer rectangle where the window manager has it now, read back from it: a move the
     // window manager makes on its own (a drag by its title bar) reaches OuterRect only later.
     virtual AbRect PlacedRect() { return OuterRect(); }
+    // The size of the window's client where the window manager has it now, in the desktop's own
+    // (physical) pixels: a move keeps it, also onto a screen of another scale factor, where
+    // the size in device-independent pixels changes.
+    virtual QSize PlacedPixels()
+    {
+        const AbRect r = PlacedRect();
+        return QSize(r.Width(), r.Height());
+    }
     // Moves and sizes the outer rectangle without restacking or activating the window.
     virtual void MoveTo(const AbRect& rect) = 0;
     // The floating window's outer rectangle around a client rectangle, and the client

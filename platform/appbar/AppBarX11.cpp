@@ -156,6 +156,14 @@ AbRect AppBarX11Form::PlacedRect()
     return docked_ ? client : FloatingOuter(client);
 }
 
+QSize AppBarX11Form::PlacedPixels()
+{
+    QRect physical;
+    if (!widget_ || !ZtX11Available() || !ZtX11ClientRect(Id(*this), physical))
+        return AppBarWidgetForm::PlacedPixels();
+    return physical.size();
+}
+
 void AppBarX11Form::WatchFrame()
 {
     if (!widget_ || !ZtX11Available())

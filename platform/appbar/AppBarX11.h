@@ -26,6 +26,7 @@ public:
     AbRect OuterRect() override;
     // Read from the X server: the window manager moves the frame of its own accord.
     AbRect PlacedRect() override;
+    QSize PlacedPixels() override;
     void MoveTo(const AbRect& rect) override;
     // The frame as seen on the floating window; before that, asked of the window manager for
     // a stand-in of the floating window (once, waiting at most half a second for the answer).

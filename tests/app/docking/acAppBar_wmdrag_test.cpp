@@ -1,6 +1,6 @@
 // The docking component with drags the window manager runs itself (by its title bar), against
 // the simulated desktop: a drop at an edge docks as a drop inside the window does, a drop in the
-// middle leaves the window where the window manager put it, and moves that
+// middle leaves the window where the window manager put it at the size it had, and moves that
 // are no such drag (no button, the program's own press or request, a docked bar re-placed, a
 // double-click that maximises) dock nothing.
 #include "AppBarSimFixture.h"
@@ -171,6 +171,51 @@ TEST_F(WmDragTest, MovesThatAreNoTitleBarDragDockNothing)
         EXPECT_EQ(shell->ReservedEdge(), -1);
         EXPECT_TRUE(form->Moves().empty()) << "left where it was put";
     }
+}
+
+TEST_F(WmDragTest, ADropOnAScreenOfAnotherFactorGivesTheWindowBackItsSize)
+{
+    // The window manager carries the window at its physical size: on a screen of twice the
+    // factor Qt reads it at half its size in device-independent pixels.
+    const auto carried = [](QPoint pointer) {
+        return AbRect::FromSize(pointer.x() - kGrip.x(), pointer.y() - kGrip.y(), 150, 30);
+    };
+    shell->SetButton(true);
+    WmStep({260, 120});
+    for (QPoint p : {QPoint(500, 300), QPoint(600, 400)}) {
+        shell->SetCursor(p);
+        form->SetRect(carried(p));
+        drag->FrameMoved(false);
+    }
+    Release();
+    const AbRect dropped = kFloat.MovedTo(600 - kGrip.x(), 400 - kGrip.y());
+    EXPECT_EQ(bar->GetPlacement(), bpFloat);
+    EXPECT_EQ(form->OuterRect(), dropped) << "where the window manager put it, at its size";
+    EXPECT_EQ(bar->GetFloatRect(), dropped);
+
+    // A drag the program first sees when the window is already on the other screen is a drag
+    // all the same: the window kept its physical size.
+    Build({kScreen});
+    shell->SetButton(true);
+    shell->SetCursor({600, 400});
+    form->SetRect(carried({600, 400}));
+    form->SetPlacedPixels(QSize(kFloat.Width(), kFloat.Height()));
+    drag->FrameMoved(false);
+    EXPECT_TRUE(drag->Running());
+    form->SetPlacedPixels({});
+    Release();
+    EXPECT_EQ(form->OuterRect(), dropped);
+
+    // Dropped at an edge after the same trip, it docks and keeps its float size.
+    Build({kScreen});
+    shell->SetButton(true);
+    WmStep({260, 120});
+    shell->SetCursor({500, 3});
+    form->SetRect(carried({500, 3}));
+    drag->FrameMoved(false);
+    Release();
+    EXPECT_EQ(bar->GetPlacement(), bpTop);
+    EXPECT_EQ(bar->GetFloatRect(), kFloat);
 }
 
 // The first button is held down over the place the window comes to (on a panel the user drags,
