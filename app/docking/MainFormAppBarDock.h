@@ -58,6 +58,7 @@ public:
     void SetCenterNotStretch(bool on) override { bar_->CenterNotStretch = on; }
     bool AutoHideVisible() const override { return bar_->GetAutoHideVisible(); }
     bool IsSliding() const override { return bar_->GetIsSliding(); }
+    bool InSizeMove() const override { return bar_->GetInSizeMove(); }
     void UnDockAppbarForMinimization() override { bar_->UnDockAppbarForMinimization(); }
     void ReDockAppbarAfterRestoreFromMinimization() override { bar_->ReDockAppbarAfterRestoreFromMinimization(); }
     void DoShowHiddenAppBar(bool force, bool activate) override { bar_->DoShowHiddenAppBar(force, activate); }

@@ -48,6 +48,9 @@ public:
     virtual void SetCenterNotStretch(bool on) = 0;
     virtual bool AutoHideVisible() const = 0;
     virtual bool IsSliding() const = 0;
+    // The user moves or sizes the window (inside it, or by the window manager's title bar):
+    // the drop decides its rectangle, not the sizes it passes through.
+    virtual bool InSizeMove() const { return false; }
     virtual void UnDockAppbarForMinimization() = 0;
     virtual void ReDockAppbarAfterRestoreFromMinimization() = 0;
     virtual void DoShowHiddenAppBar(bool force, bool activate) = 0;

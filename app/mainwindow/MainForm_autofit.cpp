@@ -86,7 +86,9 @@ void TMainForm::RequestAutofit(bool now)
 
 void TMainForm::RememberFloatRect()
 {
-    if (LoadingSettings || docking_->GetPlacement() != bpFloat)
+    // A window the window manager carries onto a screen of another scale factor changes its
+    // size in device-independent pixels on the way; the drop gives the float rectangle.
+    if (LoadingSettings || docking_->GetPlacement() != bpFloat || docking_->InSizeMove())
         return;
     docking_->SetFloatRect(geometry());
 }

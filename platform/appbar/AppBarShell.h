@@ -14,6 +14,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <cstdint>
 #include <functional>
@@ -164,6 +165,14 @@ public:
     // The outer rectangle where the window manager has it now, read back from it: a move the
     // window manager makes on its own (a drag by its title bar) reaches OuterRect only later.
     virtual AbRect PlacedRect() { return OuterRect(); }
+    // The size of the window's client where the window manager has it now, in the desktop's own
+    // (physical) pixels: a move keeps it, also onto a screen of another scale factor, where
+    // the size in device-independent pixels changes.
+    virtual QSize PlacedPixels()
+    {
+        const AbRect r = PlacedRect();
+        return QSize(r.Width(), r.Height());
+    }
     // Moves and sizes the outer rectangle without restacking or activating the window.
     virtual void MoveTo(const AbRect& rect) = 0;
     // The floating window's outer rectangle around a client rectangle, and the client
@@ -192,6 +201,8 @@ public:
     // window manager shows it there, with its space counted, at once. Returns whether place
     // was called (and the window put there); else the caller places the window itself.
     virtual bool SetDockedStyle(bool docked, const std::function<AbRect()>& place) = 0;
+    // The window has the docked style: it has no title bar the user could drag it by.
+    virtual bool Docked() const { return false; }
     // Only the decorations (during a drag, when the window type must wait for the drop).
     virtual void SetDecorated(bool decorated) = 0;
     // Whether the window has an entry in the task bar.

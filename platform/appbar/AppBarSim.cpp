@@ -241,6 +241,14 @@ void AppBarSimForm::MoveTo(const AbRect& rect)
     CheckCrossing();
 }
 
+QSize AppBarSimForm::PlacedPixels()
+{
+    if (placedPixels_.isValid())
+        return placedPixels_;
+    const AbRect physical = shell_.Scale().ToPhysical(rect_);
+    return QSize(physical.Width(), physical.Height());
+}
+
 AbRect AppBarSimForm::Moved(const AbRect& outer, int dx, int dy)
 {
     // A docked window has no frame.

@@ -127,6 +127,8 @@ public:
 
     std::uint64_t WindowId() override { return id_; }
     AbRect OuterRect() override { return rect_; }
+    // The rectangle's physical size, unless a test set another.
+    QSize PlacedPixels() override;
     void MoveTo(const AbRect& rect) override;
     AbRect FloatingOuter(const AbRect& client) override { return shell_.Scale().OuterAround(client, floatingFrame_); }
     AbRect FloatingClient(const AbRect& outer) override { return shell_.Scale().ClientWithin(outer, floatingFrame_); }
@@ -164,10 +166,13 @@ public:
     // Overrides whether the pointer counts as over the form (else: inside its rectangle).
     void SetCursorOver(int over);
     void SetRect(const AbRect& r);
+    // The physical size the window manager reports (empty: the rectangle's): a window carried
+    // onto a screen of another factor keeps it while its rectangle changes size.
+    void SetPlacedPixels(QSize pixels) { placedPixels_ = pixels; }
     // The frame the form knows ahead for its floating window (physical pixels, as the window
     // manager reports it).
     void SetFloatingFrame(const AbFrame& frame) { floatingFrame_ = frame; }
-    bool Docked() const { return docked_; }
+    bool Docked() const override { return docked_; }
     bool Decorated() const { return decorated_; }
     bool Below() const { return below_; }
     int ToBottomCount() const { return toBottom_; }
@@ -208,6 +213,7 @@ private:
     AppBarSimShell& shell_;
     AbRect rect_;
     AbFrame floatingFrame_;
+    QSize placedPixels_;
     std::uint64_t id_;
     bool visible_ = true;
     bool active_ = false;

@@ -47,7 +47,7 @@ public:
 
     QWidget* Widget() const { return widget_; }
     int Alpha() const { return alpha_; }
-    bool Docked() const { return docked_; }
+    bool Docked() const override { return docked_; }
 
 protected:
     QPointer<QWidget> widget_;

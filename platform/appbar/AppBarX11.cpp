@@ -148,6 +148,14 @@ AbRect AppBarX11Form::PlacedRect()
     return docked_ ? client : FloatingOuter(client);
 }
 
+QSize AppBarX11Form::PlacedPixels()
+{
+    QRect physical;
+    if (!widget_ || !ZtX11Available() || !ZtX11ClientRect(Id(*this), physical))
+        return AppBarWidgetForm::PlacedPixels();
+    return physical.size();
+}
+
 void AppBarX11Form::WatchFrame()
 {
     if (!widget_ || !ZtX11Available())
@@ -157,6 +165,9 @@ void AppBarX11Form::WatchFrame()
         frameWatch_ = std::make_unique<ZtX11EventWatch>();
         QObject::connect(frameWatch_.get(), &ZtX11EventWatch::GeometryChanged, frameWatch_.get(),
                          [this](std::uint32_t window) { GeometryChanged(window); });
+        QObject::connect(
+            frameWatch_.get(), &ZtX11EventWatch::Configured, frameWatch_.get(),
+            [this](std::uint32_t window, int width, int height) { ClientConfigured(window, width, height); });
         QObject::connect(frameWatch_.get(), &ZtX11EventWatch::PropertyChanged, frameWatch_.get(),
                          [this](std::uint32_t window, std::uint32_t atom) { PropertyChanged(window, atom); });
         frameWatch_->Watch(id);
@@ -174,6 +185,15 @@ void AppBarX11Form::GeometryChanged(std::uint32_t window)
     if (window == Id(*this))
         WatchFrame();
     if (window == frameWindow_)
+        FrameMoved();
+}
+
+void AppBarX11Form::ClientConfigured(std::uint32_t window, int width, int height)
+{
+    if (window != Id(*this) || width < 0 || QSize(width, height) == clientPixels_)
+        return;
+    clientPixels_ = QSize(width, height);
+    if (frameWindow_ != 0)
         FrameMoved();
 }
 

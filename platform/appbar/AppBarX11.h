@@ -32,6 +32,7 @@ public:
     AbRect OuterRect() override;
     // Read from the X server: the window manager moves the frame of its own accord.
     AbRect PlacedRect() override;
+    QSize PlacedPixels() override;
     // Docked, the window gets exactly the physical pixels its desktop decides for the
     // rectangle (its reservation is made of the same ones); without a desktop, those of the
     // monitor as its room. Qt's record of the window is the rectangle at once.
@@ -75,6 +76,10 @@ private:
     // re-parenting), and reports the frame's moves (AppBarForm::FrameMoved).
     void WatchFrame();
     void GeometryChanged(std::uint32_t window);
+    // The window manager may move the frame first and size the window inside it after (as
+    // it takes a window out of its maximised state): a new size of the window is a change of
+    // the frame too.
+    void ClientConfigured(std::uint32_t window, int width, int height);
     // Qt puts size steps back into the size hints whenever it writes them (a new minimum
     // size, a move onto a screen of another factor), and the window manager then holds the
     // window to them: a docked window is taken off them and given its pixels again.
@@ -92,6 +97,7 @@ private:
     std::unique_ptr<QObject> showWatch_;
     std::unique_ptr<ZtX11EventWatch> frameWatch_;
     std::uint32_t frameWindow_ = 0;
+    QSize clientPixels_;  // the window's size as last configured
     // Expires with the form, so a late retry never touches a form that is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     AbFloatingFrame frame_;

@@ -227,6 +227,10 @@ bool TacAppHookQt::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::Move:
     case QEvent::Resize:
+        // Qt reports a geometry the program set at once, and one the window manager gave as
+        // a spontaneous event: the first is a request the frame's next moves answer.
+        if (!event->spontaneous())
+            wmDrag_.Asked(hook_.Form().OuterRect());
         hook_.Perform(acmsg::WINDOWPOSCHANGED);
         return false;
     default:

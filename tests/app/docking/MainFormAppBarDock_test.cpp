@@ -1,7 +1,7 @@
 // The main window's docking component over the simulated desktop: what the main window
 // stores and reads comes back as the bar holds it, docking reserves the edge, the bar's
-// messages and docked event reach the main window, and the start-up leaves the update
-// utility its redirect file.
+// messages and docked event reach the main window, a drag's passing sizes are not taken as
+// the float size, and the start-up leaves the update utility its redirect file.
 #include "MainFormAppBarDock.h"
 #include "AppBarSim.h"
 #include "MainFormFixture.h"
@@ -198,7 +198,6 @@ TEST_F(MainFormAppBarDockWindow, MessagesAndDockingReachTheMainWindow)
     DockOnTheSimulatedDesktop();
     Start();
     ASSERT_NE(form, nullptr);
-    form->pump();
 
     // Docking is seen by the window (its menu and bars follow) and reserves the edge.
     main->Docking().SetPlacement(bpLeft);
@@ -242,6 +241,29 @@ TEST_F(MainFormAppBarDockWindow, DockedItIsShownOnceAsHighAsTheBarsNeedAndStaysS
     const auto last = std::find(form->Moves().begin(), form->Moves().end(), dock.rect);
     for (auto move = last; move != form->Moves().end(); ++move)
         EXPECT_EQ(*move, dock.rect);
+}
+
+// The window manager carries a dragged window onto a screen of another factor at its physical
+// size, which Qt reports as a resize: the drop, not that size, is the float rectangle.
+TEST_F(MainFormAppBarDockWindow, ASizeTheWindowPassesThroughInADragIsNotTheFloatSize)
+{
+    DockOnTheSimulatedDesktop();
+    Start();
+    form->pump();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(main->Placement(), bpFloat);
+    main->show();
+    const QRect before = main->Docking().GetFloatRect();
+
+    main->Dispatch(acmsg::ENTERSIZEMOVE, 0, 0);
+    main->resize(before.width() / 2, before.height() / 2);
+    EXPECT_EQ(main->Docking().GetFloatRect(), before) << "while the drag runs";
+    main->Dispatch(acmsg::EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(main->Docking().GetFloatRect(), form->OuterRect().ToQRect()) << "the drop's rectangle";
+
+    // Outside a drag a resize is the window's new float size.
+    main->resize(170, 90);
+    EXPECT_EQ(main->Docking().GetFloatRect().size(), QSize(170, 90));
 }
 
 TEST_F(MainFormAppBarDockWindow, StartUpTellsTheUpdateUtilityWhereTheProgramIs)

@@ -1,12 +1,14 @@
 // The docking component with drags the window manager runs itself (by its title bar), against
 // the simulated desktop: a drop at an edge docks as a drop inside the window does, a drop in the
-// middle leaves the window where the window manager put it, and moves that are no such drag
-// (no button, the program's own press, a double-click that maximises) dock nothing.
+// middle leaves the window where the window manager put it at the size it had, and moves that
+// are no such drag (no button, the program's own press or request, a docked bar re-placed, a
+// double-click that maximises) dock nothing.
 #include "AppBarSimFixture.h"
 #include "AppBarWmDrag.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -168,6 +170,178 @@ TEST_F(WmDragTest, MovesThatAreNoTitleBarDragDockNothing)
         EXPECT_EQ(bar->GetPlacement(), bpFloat);
         EXPECT_EQ(shell->ReservedEdge(), -1);
         EXPECT_TRUE(form->Moves().empty()) << "left where it was put";
+    }
+}
+
+TEST_F(WmDragTest, ADropOnAScreenOfAnotherFactorGivesTheWindowBackItsSize)
+{
+    // The window manager carries the window at its physical size: on a screen of twice the
+    // factor Qt reads it at half its size in device-independent pixels.
+    const auto carried = [](QPoint pointer) {
+        return AbRect::FromSize(pointer.x() - kGrip.x(), pointer.y() - kGrip.y(), 150, 30);
+    };
+    shell->SetButton(true);
+    WmStep({260, 120});
+    for (QPoint p : {QPoint(500, 300), QPoint(600, 400)}) {
+        shell->SetCursor(p);
+        form->SetRect(carried(p));
+        drag->FrameMoved(false);
+    }
+    Release();
+    const AbRect dropped = kFloat.MovedTo(600 - kGrip.x(), 400 - kGrip.y());
+    EXPECT_EQ(bar->GetPlacement(), bpFloat);
+    EXPECT_EQ(form->OuterRect(), dropped) << "where the window manager put it, at its size";
+    EXPECT_EQ(bar->GetFloatRect(), dropped);
+
+    // A drag the program first sees when the window is already on the other screen is a drag
+    // all the same: the window kept its physical size.
+    Build({kScreen});
+    shell->SetButton(true);
+    shell->SetCursor({600, 400});
+    form->SetRect(carried({600, 400}));
+    form->SetPlacedPixels(QSize(kFloat.Width(), kFloat.Height()));
+    drag->FrameMoved(false);
+    EXPECT_TRUE(drag->Running());
+    form->SetPlacedPixels({});
+    Release();
+    EXPECT_EQ(form->OuterRect(), dropped);
+
+    // Dropped at an edge after the same trip, it docks and keeps its float size.
+    Build({kScreen});
+    shell->SetButton(true);
+    WmStep({260, 120});
+    shell->SetCursor({500, 3});
+    form->SetRect(carried({500, 3}));
+    drag->FrameMoved(false);
+    Release();
+    EXPECT_EQ(bar->GetPlacement(), bpTop);
+    EXPECT_EQ(bar->GetFloatRect(), kFloat);
+}
+
+// The first button is held down over the place the window comes to (on a panel the user drags,
+// say) and let go in the middle of the screen: a move the program made itself is no drag, so
+// nothing docks or floats.
+TEST_F(WmDragTest, ADockedBarAndTheProgramsOwnMovesAreNoDrag)
+{
+    constexpr QPoint kHeld{500, 10};
+    const auto press = [&] {
+        shell->SetButton(true);
+        shell->SetCursor(kHeld);
+    };
+    const auto frameTo = [&](const AbRect& r) {
+        form->SetRect(r);
+        drag->FrameMoved(false);
+    };
+    const AbRect asked = kFloat.MovedTo(kHeld.x() - 100, kHeld.y() - 5);
+    struct Row {
+        const char* name;
+        TacAppBarPlacement placement;
+        std::function<void()> moves;
+    } rows[] = {
+        {"docked at the top, re-placed at the edge when the panel beside it goes", bpTop,
+         [&] {
+             const int panel = shell->AddBar(1, {0, 0, 1024, 27});
+             bar->SetPlacement(bpTop);
+             form->pump();
+             ASSERT_EQ(form->OuterRect().top, 27);
+             drag->FrameMoved(false);
+             press();
+             shell->RemoveBar(panel);
+             form->pump();
+             ASSERT_EQ(form->OuterRect().top, 0);
+             drag->FrameMoved(false);
+         }},
+        {"floating, moved where the program asked", bpFloat,
+         [&] {
+             press();
+             drag->Asked(asked);
+             frameTo(asked);
+         }},
+        {"floating, moved first and sized next as the program asked", bpFloat,
+         [&] {
+             press();
+             const AbRect larger{asked.left, asked.top, asked.right + 40, asked.bottom + 20};
+             drag->Asked(larger);
+             frameTo(asked);
+             frameTo(larger);
+         }},
+        {"floating, two requests answered in turn", bpFloat,
+         [&] {
+             press();
+             const AbRect next = asked.MovedTo(asked.left + 30, asked.top);
+             drag->Asked(asked);
+             drag->Asked(next);
+             frameTo(asked);
+             frameTo(next);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Build({kScreen});
+        row.moves();
+        EXPECT_FALSE(drag->Running());
+        EXPECT_FALSE(bar->GetInSizeMove());
+        shell->SetCursor({500, 400});
+        Release();
+        EXPECT_EQ(bar->GetPlacement(), row.placement);
+    }
+}
+
+// The program's requests are told apart by where they put the window, so a move to anywhere
+// else is a drag, also while a request waits.
+TEST_F(WmDragTest, AMoveToWhereTheProgramDidNotAskIsADrag)
+{
+    const AbRect asked = kFloat.MovedTo(350, -5);
+    const AbRect elsewhere = kFloat.MovedTo(340, -5);
+    const auto step = [&](const AbRect& r) {
+        form->SetRect(r);
+        drag->FrameMoved(false);
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> moves;
+    } rows[] = {
+        {"a request waits, the frame goes elsewhere",
+         [&] {
+             drag->Asked(asked);
+             step(elsewhere);
+         }},
+        {"a request answered by a later one",
+         [&] {
+             drag->Asked(asked);
+             drag->Asked(elsewhere);
+             step(elsewhere);
+             step(asked);
+         }},
+        {"more requests than wait",
+         [&] {
+             drag->Asked(asked);
+             for (size_t i = 0; i < AppBarWmDrag::kWaitingRequests; ++i)
+                 drag->Asked(kFloat.MovedTo(int(i), 500));
+             step(asked);
+         }},
+        {"a request that waited when the last drag began",
+         [&] {
+             drag->Asked(asked);
+             shell->SetCursor({200, 130});
+             step(kFloat.MovedTo(120, 110));
+             ASSERT_TRUE(drag->Running());
+             shell->SetCursor({400, 400});
+             Release();
+             shell->SetButton(true);
+             shell->SetCursor({500, 3});
+             step(asked);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Build({kScreen});
+        shell->SetButton(true);
+        shell->SetCursor({500, 3});
+        row.moves();
+        EXPECT_TRUE(drag->Running());
+        Release();
+        EXPECT_EQ(bar->GetPlacement(), bpTop) << "let go at the top";
     }
 }
 

@@ -1,12 +1,17 @@
 // The real floating window on two monitors of different scale factors (a 4K one at 2 beside a
-// 1080p one at 1, each way round, the primary on either side; one X session per layout, the
+// 1080p one at 1, each way round, the primary on either side; one ctest entry per layout, the
 // factors given by QT_SCREEN_SCALE_FACTORS): started and ended three times on each monitor it
 // stays where and as large as it was saved, and dragged with real pointer input from the
-// monitor at 2 onto the one at 1 and back it keeps its size on the screen and in the file.
+// monitor at 2 onto the one at 1 and back, inside the window or (on one layout of each order
+// of the factors) by the window manager's title bar, it keeps its size on the screen, in the
+// file and at the next start.
 
 #include "KestruneApp.h"
+#include "TitleBarDrag.h"
 
 #include <gtest/gtest.h>
+
+#include <QPoint>
 
 #include <cmath>
 #include <cstdlib>
@@ -94,12 +99,7 @@ protected:
     void StartSettled() { ASSERT_TRUE(app.StartSettled()); }
     std::string ExitAndMainSection() { return app.ExitAndMainSection(); }
     // The window's own rectangle (without the frame) in physical pixels.
-    Rect Physical()
-    {
-        int r[4] = {-1, -1, -1, -1};
-        AbsoluteRect(session, app.WindowId(), r);
-        return {r[0], r[1], r[2], r[3]};
-    }
+    Rect Physical() { return ClientOf(session, app.WindowId()); }
     // Where the saved client rectangle puts the window on the monitor, in physical pixels.
     static Rect SavedOn(const Monitor& on, const std::string& saved)
     {
@@ -180,7 +180,69 @@ TEST_P(KestruneMixedScaleE2E, StartsAndDragsKeepTheWindowsPlaceAndSize)
     EXPECT_EQ(SavedOn(large, saved), back) << saved;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, KestruneMixedScaleE2E, ::testing::ValuesIn(kLayouts),
-                         [](const ::testing::TestParamInfo<Layout>& param) { return std::string(param.param.name); });
+// The window manager carries the window at its physical size; the drop gives it back its size.
+// Both ways round, on one layout of each order of the factors.
+using KestruneMixedScaleTitleBarE2E = KestruneMixedScaleE2E;
+
+TEST_P(KestruneMixedScaleTitleBarE2E, ATitleBarDragOntoTheOtherFactorKeepsTheSize)
+{
+    FloatOn(small);
+    StartSettled();
+    const long long height = Physical().h;
+    ASSERT_EQ(Physical().w, 360);
+    // Dragged onto the monitor, past its top edge (where the bar shows that it would dock
+    // there, so the program is known to follow the drag) and on until the window's corner comes
+    // to `corner` from the monitor's, in physical pixels, and dropped there; settled at its
+    // size on that monitor.
+    const auto dragTo = [&](const Monitor& on, QPoint corner) {
+        const std::string id = app.WindowId();
+        const Rect r = Physical();
+        const std::vector<long long> framed = FrameExtentsOf(session, id);
+        // Where the pointer holds the title bar, from the window's corner.
+        const QPoint grip = TitleBarOf(session, id) - QPoint(int(r.x), int(r.y));
+        const auto cornerAt = [&](QPoint p) {
+            const Rect now = Physical();
+            return now.x == p.x() && now.y == p.y() && FrameExtentsOf(session, id) == framed;
+        };
+        const QPoint middle(on.m.x + on.m.width / 2, on.m.y + on.m.height / 2);
+        const QPoint target(on.m.x + corner.x(), on.m.y + corner.y());
+        const auto undecorated = [&] { return FrameExtentsOf(session, id) == std::vector<long long>{0, 0, 0, 0}; };
+        DragTitleBar(session, id,
+                     {{middle, [&] { return cornerAt(middle - grip); }},
+                      {{middle.x(), on.m.y + 2}, undecorated},
+                      {target + grip, [&] { return cornerAt(target); }}});
+        const Rect sized{target.x(), target.y(), 360 * on.factor, height * on.factor};
+        EXPECT_TRUE(XSession::WaitUntil([&] { return Physical() == sized; }, 10s))
+            << ::testing::PrintToString(Physical());
+        EXPECT_TRUE(app.Settled());
+        EXPECT_EQ(Physical(), sized);
+    };
+    const auto saved = [&](const Monitor& on) {
+        const Rect shown = Physical();
+        const std::string section = ExitAndMainSection();
+        EXPECT_EQ(Entry(section, "Place"), 4) << section;
+        EXPECT_EQ(Entry(section, "FloatWidth"), 360) << section;
+        EXPECT_EQ(Entry(section, "FloatHeight"), height) << section;
+        EXPECT_EQ(SavedOn(on, section), shown) << section;
+    };
+
+    dragTo(large, {1500, 800});
+    const Rect onLarge = Physical();
+    saved(large);
+    StartSettled();
+    EXPECT_EQ(Physical(), onLarge) << "at the next start";
+    dragTo(small, {600, 400});
+    saved(small);
+    session.Screenshot(TestOutputDir() + "kestrune_mixed_" + GetParam().name + "_titlebar.png");
+}
+
+std::string LayoutName(const ::testing::TestParamInfo<Layout>& param)
+{
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, KestruneMixedScaleE2E, ::testing::ValuesIn(kLayouts), LayoutName);
+INSTANTIATE_TEST_SUITE_P(Layouts, KestruneMixedScaleTitleBarE2E, ::testing::Values(kLayouts[0], kLayouts[2]),
+                         LayoutName);
 
 }  // namespace

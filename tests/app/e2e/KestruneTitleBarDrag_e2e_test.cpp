@@ -4,8 +4,11 @@
 // window does, a drop in the middle leaves a floating window where the window manager put it,
 // and a click or a double-click on the title bar docks nothing. Docked by drops again and
 // again, at 1, 1.5 and 2, each dock is counted in the work area and shown once where it stays.
+// A docked bar that the program moves itself under a held button (the panel beside it dragged
+// away) is never taken for a title-bar drag.
 
 #include "KestruneApp.h"
+#include "TitleBarDrag.h"
 #include "XWindowEvents.h"
 
 #include <gtest/gtest.h>
@@ -66,53 +69,20 @@ protected:
         id = app.WindowId();
     }
 
-    // Left, right, top and bottom widths of the frame; empty without one.
-    std::vector<long long> Extents() { return Cardinals(session.Run({"xprop", "-id", id, "_NET_FRAME_EXTENTS"})); }
-    Rect Client()
-    {
-        int r[4] = {-1, -1, -1, -1};
-        AbsoluteRect(session, id, r);
-        return {r[0], r[1], r[2], r[3]};
-    }
-    Rect Frame()
-    {
-        const Rect c = Client();
-        const std::vector<long long> e = Extents();
-        if (e.size() != 4)
-            return c;
-        return {c.x - int(e[0]), c.y - int(e[2]), c.w + int(e[0] + e[1]), c.h + int(e[2] + e[3])};
-    }
-    // The middle of the title bar.
-    QPoint TitleBar()
-    {
-        const Rect f = Frame();
-        const std::vector<long long> e = Extents();
-        return QPoint(int(f.x + f.w / 2), int(f.y + (e.size() == 4 ? e[2] / 2 : 0)));
-    }
+    std::vector<long long> Extents() { return FrameExtentsOf(session, id); }
+    Rect Client() { return ClientOf(session, id); }
+    Rect Frame() { return FrameOf(session, id); }
+    QPoint TitleBar() { return TitleBarOf(session, id); }
     void Pointer(const char* action, QPoint p = {})
     {
         if (std::string(action) == "mousemove")
-            session.Run({"xdotool", "mousemove", std::to_string(p.x()), std::to_string(p.y())});
+            MovePointer(session, p);
         else
             session.Run({"xdotool", action, "1"});
     }
-    // Pressed on the title bar, moved through to `to` and released once `ready` holds: the window
-    // manager has taken the drag when the frame follows the first steps (openbox begins a move
-    // with the first motion and moves the frame from the next one on).
     void DragTitleBar(QPoint to, const std::function<bool()>& ready)
     {
-        const QPoint from = TitleBar();
-        const Rect start = Frame();
-        Pointer("mousemove", from);
-        Pointer("mousedown");
-        Pointer("mousemove", from + QPoint(10, 10));
-        Pointer("mousemove", from + QPoint(20, 20));
-        ASSERT_TRUE(XSession::WaitUntil([&] { return Frame().x == start.x + 20 && Frame().y == start.y + 20; }))
-            << ::testing::PrintToString(Frame());
-        for (int step = 1; step <= 4; ++step)
-            Pointer("mousemove", from + (to - from) * step / 4);
-        EXPECT_TRUE(XSession::WaitUntil(ready)) << ::testing::PrintToString(Frame());
-        Pointer("mouseup");
+        kestrune_test::DragTitleBar(session, id, to, ready);
     }
     // Pulled off the edge from inside the bar (its free margin at the left) into the middle:
     // floating again.
@@ -286,6 +256,48 @@ TEST_P(KestruneTitleBarDragE2E, EachDockADropMakesIsCountedInTheWorkAreaAndShown
         }
         EXPECT_EQ(app.Exit(), 0);
     }
+}
+
+// The panel beside the docked bar is dragged to the bottom, as xfce4-panel's handle drags it:
+// the first button is pressed on the desktop and held over the place the bar comes to, the
+// panel gives up its strut at the top and takes one at the bottom, and the button is let go in
+// the middle of the screen. The bar only moves up into the panel's place: still docked there.
+TEST_P(KestruneTitleBarDragE2E, ABarMovedBesideAPanelUnderAHeldButtonStaysDocked)
+{
+    StartFloating();
+    DragTitleBar({800, 2}, [&] { return Extents() == std::vector<long long>{0, 0, 0, 0}; });
+    const auto dockedAt = [&](int top) {
+        const Rect r = Client();
+        const std::vector<long long> s = Strut();
+        return IsDock() && r.y == top && r.w == kW && s.size() == 12 && s[2] == top + r.h;
+    };
+    ASSERT_TRUE(XSession::WaitUntil([&] { return dockedAt(kPanel); }, 10s)) << Describe();
+    ASSERT_TRUE(app.Settled());
+    std::string panel = session.Run({"xdotool", "search", "--name", "^TestPanel$"});
+    panel = panel.substr(0, panel.find('\n'));
+    ASSERT_FALSE(panel.empty());
+
+    Pointer("mousemove", {800, 450});
+    Pointer("mousedown");
+    Pointer("mousemove", {800, 5});
+    for (const char* strut : {"_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"})
+        session.Run({"xprop", "-id", panel, "-remove", strut});
+    session.Run({"xdotool", "windowmove", panel, "0", std::to_string(kH - kPanel)});
+    session.Run({"xprop", "-id", panel, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set", "_NET_WM_STRUT_PARTIAL",
+                 "0,0,0," + std::to_string(kPanel) + ",0,0,0,0,0,0,0," + std::to_string(kW - 1)});
+    EXPECT_TRUE(XSession::WaitUntil([&] { return dockedAt(0); }, 10s)) << Describe();
+    // The bar has taken in its own move before the pointer leaves it.
+    ASSERT_TRUE(app.Settled());
+    Pointer("mousemove", {800, 450});
+    Pointer("mouseup");
+    ASSERT_TRUE(app.Settled());
+    EXPECT_TRUE(dockedAt(0)) << Describe();
+    const Rect bar = Client();
+    EXPECT_TRUE(XSession::WaitUntil([&] {
+        return WorkArea(session) == std::vector<long long>{0, bar.h, kW, kH - bar.h - kPanel};
+    })) << Describe();
+    const std::string saved = ExitAndMainSection();
+    EXPECT_TRUE(Contains(saved, "\r\nPlace=1\r\n")) << saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, KestruneTitleBarDragE2E,

@@ -1,6 +1,7 @@
 // The Qt side of the form hook: a widget's mouse, show and activation events reach the hook
 // as the messages of a move-and-size loop, clicks and double-clicks, in the right order; the
-// sizing band wins over the children that fill the form.
+// sizing band wins over the children that fill the form; a geometry the program sets itself
+// is never taken for the window manager's drag.
 #include "acAppHookQt.h"
 #include "AppBarSim.h"
 #include "AppBarWidgetForm.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -200,6 +202,50 @@ TEST_F(HookQtTest, ShowHideAndActivation)
     QApplication::sendEvent(&widget, &deactivate);
     EXPECT_EQ(hook.seen.back().Msg, acmsg::ACTIVATE);
     EXPECT_EQ(hook.seen.back().WParam, 0);
+}
+
+// A form whose frame the window manager moves where a test says.
+class WmMovedForm : public AppBarWidgetForm {
+public:
+    using AppBarWidgetForm::AppBarWidgetForm;
+    AbRect PlacedRect() override { return placed_.IsEmpty() ? OuterRect() : placed_; }
+    void FrameTo(const AbRect& r)
+    {
+        placed_ = r;
+        FrameMoved();
+    }
+
+private:
+    AbRect placed_;
+};
+
+TEST(HookQtFrameMoves, AGeometryTheProgramSetsIsNoDragButTheWindowManagersMoveIs)
+{
+    AppBarSimShell shell;
+    QWidget widget;
+    widget.setGeometry(100, 100, 300, 60);
+    widget.show();
+    WmMovedForm form(&widget);
+    RecordingHook hook(form, shell);
+    TacAppHookQt qtHook(&widget, hook);
+    const auto drags = [&] {
+        return std::count_if(hook.seen.begin(), hook.seen.end(),
+                             [](const TacMessage& m) { return m.Msg == acmsg::ENTERSIZEMOVE; });
+    };
+    const auto frame = [&] { return AbRect::FromQRect(widget.frameGeometry()); };
+    form.FrameTo(frame());
+    // The first button is down on the place the program moves the window to.
+    shell.SetButton(true);
+    shell.SetCursor({250, 210});
+    widget.setGeometry(200, 200, 300, 60);
+    const AbRect asked = frame();
+    form.FrameTo(asked);
+    EXPECT_EQ(drags(), 0) << "the window manager's answer to the program's own request";
+    form.FrameTo(asked.MovedTo(asked.left + 10, asked.top + 5));
+    EXPECT_EQ(drags(), 1) << "a move the program never asked for";
+    EXPECT_TRUE(qtHook.Moving());
+    shell.SetButton(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !qtHook.Moving(); }, 5000)) << "dropped once the button is up";
 }
 
 }  // namespace
