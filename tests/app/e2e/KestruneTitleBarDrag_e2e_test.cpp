@@ -219,12 +219,12 @@ TEST_P(KestruneTitleBarDragE2E, EachDockADropMakesIsCountedInTheWorkAreaAndShown
                 events.Read();
                 const Rect r = Client();
                 const std::vector<long long> s = Strut();
-                if (!IsDock() || s.size() != 12 || r.x != 0 || r.w < kW)
+                if (!IsDock() || s.size() != 12 || r.x != 0 || r.w != kW)
                     return false;
                 if (edge == 1)
-                    return r.y >= kPanel && s[2] == r.y + r.h &&
+                    return r.y == kPanel && s[2] == r.y + r.h &&
                            WorkArea(session) == std::vector<long long>{0, s[2], kW, kH - s[2]};
-                return r.y + r.h >= kH && s[3] == kH - r.y &&
+                return r.y + r.h == kH && s[3] == kH - r.y &&
                        WorkArea(session) == std::vector<long long>{0, kPanel, kW, kH - kPanel - s[3]};
             };
             EXPECT_TRUE(XSession::WaitUntil(counted, 10s)) << Describe();
