@@ -75,6 +75,8 @@ public:
     static constexpr const char* kMakerFolder = "Hollowmere/";
     static constexpr const char* kProgramPageUrl = "https://www.hollowmere.org/kestrune/";
     static constexpr const char* kForumPageUrl = "https://www.hollowmere.org/forum/kestrune/";
+    // The operations log in the data folder.
+    static constexpr const char* kOperationsLogName = "OperationsLog.txt";
     // The root-window property that names the main window, and the client-message type
     // other programs send it.
     static constexpr const char* kWindowProperty = "KESTRUNE_MAIN_WINDOW";

@@ -32,9 +32,9 @@ namespace {
 bool WrittenInDataFolder(std::string_view name)
 {
     const std::string program = TMainForm::kProgramName;
-    for (const std::string& own :
-         {program + ".ini", program + ".itemxml", program + ".itemxml.bak", program + ".itemxml.unreadable",
-          std::string("OperationsLog.txt"), std::string("OperationsLog.txt.tmpbak"), std::string("WordTest.txt")})
+    const std::string log = TMainForm::kOperationsLogName;
+    for (const std::string& own : {program + ".ini", program + ".itemxml", program + ".itemxml.bak",
+                                   program + ".itemxml.unreadable", log, log + ".tmpbak", std::string("WordTest.txt")})
         if (name == own)
             return true;
     return false;
@@ -192,8 +192,9 @@ bool TMainForm::SetupFolders()
     // take it away, since no one else writes here while it runs.
     if (dataFolderLock_.IsHeld()) {
         removedTemporaries_ = ZtRemoveLeftTemporaries(DataFolder, std::string(), WrittenInDataFolder);
-        for (const std::string& path : ZtRemoveLeftTemporaries(DataFolder, "Settings", WrittenInSettingsFolder))
-            removedTemporaries_.push_back(path);
+        const std::vector<std::string> settings =
+            ZtRemoveLeftTemporaries(DataFolder, "Settings", WrittenInSettingsFolder);
+        removedTemporaries_.insert(removedTemporaries_.end(), settings.begin(), settings.end());
     }
     for (const char* ext : {".ini", ".itemxml"})
         ZT_EnsureFileInConfigDirectory(ProgramFolder, ProgramName + ext, DataFolder, true);
@@ -221,7 +222,7 @@ void TMainForm::OpenOperationsLog()
         OperationsLog.RichEditMirror = OptionsForm->RichEditLog;
     OperationsLog.SetMaxFileSize(2000000);
     OperationsLog.SetTruncateMode(3);
-    const std::string path = DataFolder + "OperationsLog.txt";
+    const std::string path = DataFolder + kOperationsLogName;
     if (!OperationsLog.Open(path, true))
         ShowMessage(QStringLiteral("ATTN: ERROR CREATING LOG FILE ") + ZtToDisplayText(path));
     OperationsLog.WriteStartBanner(ProgramName + " v." + kVersion);
@@ -236,7 +237,7 @@ void TMainForm::RefuseUnguardedStart(const std::string& text)
     std::fprintf(stderr, "%s\n", text.c_str());
     // Recorded in the folder's log without cutting it back: another copy may have it open.
     OperationsLog.SetMaxFileSize(0);
-    if (OperationsLog.Open(DataFolder + "OperationsLog.txt", true)) {
+    if (OperationsLog.Open(DataFolder + kOperationsLogName, true)) {
         OperationsLog.WriteStartBanner(ProgramName + " v." + kVersion);
         OperationsLog.WriteLine(text, true, true);
     }

@@ -529,11 +529,9 @@ int ZtX11EventWatch::ReadEvents()
             Q_EMIT PropertyChanged(e->window, e->atom);
         } else if (type == XCB_CONFIGURE_NOTIFY) {
             const auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-            Q_EMIT GeometryChanged(e->window);
             Q_EMIT Configured(e->window, e->width, e->height);
         } else if (type == XCB_REPARENT_NOTIFY) {
             const xcb_window_t w = reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window;
-            Q_EMIT GeometryChanged(w);
             Q_EMIT Configured(w, -1, -1);
         } else if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
             const xcb_window_t w = type == XCB_DESTROY_NOTIFY

@@ -91,7 +91,7 @@ public:
     // False when no X display could be opened.
     bool IsOpen() const;
     // Property and structure changes of the window (a window that is gone is ignored). A
-    // window moved, resized or put into another parent reports GeometryChanged.
+    // window moved, resized or put into another parent reports Configured.
     void Watch(std::uint32_t window);
     // The events of the window reported from now on, in place of those chosen before: its
     // property changes, and with structure its moves, resizes, new parents and end; none
@@ -104,8 +104,8 @@ public:
 
 Q_SIGNALS:
     void PropertyChanged(std::uint32_t window, std::uint32_t atom);
-    void GeometryChanged(std::uint32_t window);
-    // With GeometryChanged: the window's new size, or -1 by -1 after a new parent.
+    // Moved, resized or put into another parent: the window's new size, or -1 by -1 after a
+    // new parent.
     void Configured(std::uint32_t window, int width, int height);
     void WindowGone(std::uint32_t window);
 

@@ -163,11 +163,8 @@ void AppBarX11Form::WatchFrame()
     const std::uint32_t id = Id(*this);
     if (!frameWatch_) {
         frameWatch_ = std::make_unique<ZtX11EventWatch>();
-        QObject::connect(frameWatch_.get(), &ZtX11EventWatch::GeometryChanged, frameWatch_.get(),
-                         [this](std::uint32_t window) { GeometryChanged(window); });
-        QObject::connect(
-            frameWatch_.get(), &ZtX11EventWatch::Configured, frameWatch_.get(),
-            [this](std::uint32_t window, int width, int height) { ClientConfigured(window, width, height); });
+        QObject::connect(frameWatch_.get(), &ZtX11EventWatch::Configured, frameWatch_.get(),
+                         [this](std::uint32_t window, int width, int height) { Configured(window, width, height); });
         QObject::connect(frameWatch_.get(), &ZtX11EventWatch::PropertyChanged, frameWatch_.get(),
                          [this](std::uint32_t window, std::uint32_t atom) { PropertyChanged(window, atom); });
         frameWatch_->Watch(id);
@@ -179,18 +176,19 @@ void AppBarX11Form::WatchFrame()
     }
 }
 
-void AppBarX11Form::GeometryChanged(std::uint32_t window)
+void AppBarX11Form::Configured(std::uint32_t window, int width, int height)
 {
-    // The window itself changed or went into another frame: the frame may be a new one.
-    if (window == Id(*this))
+    // The window itself changed or went into another frame: the frame may be a new one (until
+    // the window manager frames it, the window is its own).
+    const bool own = window == Id(*this);
+    if (own)
         WatchFrame();
     if (window == frameWindow_)
         FrameMoved();
-}
-
-void AppBarX11Form::ClientConfigured(std::uint32_t window, int width, int height)
-{
-    if (window != Id(*this) || width < 0 || QSize(width, height) == clientPixels_)
+    // The window manager may move the frame first and size the window inside it after (as it
+    // takes a window out of its maximised state): a new size of the window is a change of the
+    // frame too.
+    if (!own || width < 0 || QSize(width, height) == clientPixels_)
         return;
     clientPixels_ = QSize(width, height);
     if (frameWindow_ != 0)

@@ -75,11 +75,8 @@ private:
     // Watches the window and the frame the window manager put it in (again after each
     // re-parenting), and reports the frame's moves (AppBarForm::FrameMoved).
     void WatchFrame();
-    void GeometryChanged(std::uint32_t window);
-    // The window manager may move the frame first and size the window inside it after (as
-    // it takes a window out of its maximised state): a new size of the window is a change of
-    // the frame too.
-    void ClientConfigured(std::uint32_t window, int width, int height);
+    // A move, resize or new parent of the window or of its frame (width -1 when unknown).
+    void Configured(std::uint32_t window, int width, int height);
     // Qt puts size steps back into the size hints whenever it writes them (a new minimum
     // size, a move onto a screen of another factor), and the window manager then holds the
     // window to them: a docked window is taken off them and given its pixels again.
